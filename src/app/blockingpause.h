@@ -1,0 +1,9 @@
+#pragma once
+
+#include "pause.h"
+
+class BlockingPause final : public Pause
+{
+public:
+    void pause(std::chrono::milliseconds duration) override;
+};

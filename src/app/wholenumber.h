@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Whole-number conversion: optional leading blanks and sign, then decimal
+// digits, or hexadecimal digits after "$", "x" or "0x"; nothing may follow.
+// The value must fit a 32-bit signed integer.
+std::optional<int> parseWholeNumber(const QString &text);
+
+// As parseWholeNumber(), raising "'%s' is not a valid integer value".
+int toWholeNumber(const QString &text);
+
+// The value of the leading decimal digits (after optional blanks and sign),
+// 0 when there are none; saturates instead of overflowing.
+int leadingDigitsValue(const QString &text);
