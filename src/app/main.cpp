@@ -1,2 +1,32 @@
+#include "app/appservices.h"
+#include "app/blockingpause.h"
+#include "app/mainwindow.h"
+#include "app/pcclock.h"
+#include "app/program.h"
+#include "app/qtmessages.h"
+#include "app/signalcloser.h"
+#include "sampling/timeformat.h"
+#include "settings/settingsstore.h"
+
 #include <QApplication>
-int main(int argc, char *argv[]) { QApplication app(argc, argv); return 0; }
+
+#include <clocale>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tellarin"));
+    // Time texts follow the user's LC_TIME formats; numbers stay in the C locale.
+    std::setlocale(LC_TIME, "");
+
+    QtMessages messages;
+    SettingsStore settings(SettingsStore::defaultHivePath(), messages);
+    SystemClock clock;
+    BlockingPause pause;
+    AppServices services {settings, messages, clock, pause, TimeFormat::fromLocale()};
+
+    Program program(services);
+    SignalCloser closer(&program.mainWindow());
+    program.show();
+    return QApplication::exec();
+}

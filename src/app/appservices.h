@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sampling/timeformat.h"
+
+class Messages;
+class Pause;
+class PcClock;
+class SettingsStore;
+
+// What the windows need from the world outside them. Production passes the
+// real store, the message boxes, the system clock and a blocking pause;
+// tests pass their own.
+struct AppServices
+{
+    SettingsStore &settings;
+    Messages &messages;
+    PcClock &clock;
+    Pause &pause;
+    TimeFormat timeFormat;
+};

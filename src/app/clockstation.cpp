@@ -1,0 +1,721 @@
+#include "clockstation.h"
+
+#include "app/appservices.h"
+#include "app/errordisplay.h"
+#include "app/messages.h"
+#include "app/pause.h"
+#include "app/pcclock.h"
+#include "app/shadowbutton.h"
+#include "app/tellarinerror.h"
+#include "app/titledpanel.h"
+#include "app/wholenumber.h"
+#include "commands/commands.h"
+#include "link/readingframe.h"
+#include "link/socketfailure.h"
+#include "log/loggrid.h"
+#include "log/logwindow.h"
+#include "sampling/analogclock.h"
+#include "sampling/dialmeter.h"
+#include "sampling/sampletexts.h"
+#include "sampling/stationchart.h"
+#include "sampling/zoombar.h"
+#include "settings/settingsstore.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+const QColor TemperaturePointColour(255, 0, 0);
+const QColor HumidityPointColour(0, 128, 0);
+constexpr int SliderMinimum = 49;
+constexpr int SliderMaximum = 99;
+constexpr int OffStep = 5;
+
+QFont tahoma(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Hints read "title|text"; the tooltip shows both, and a control with no
+// caption or label of its own is named by its hint.
+void applyHint(QWidget *widget, const QString &hint, bool nameFromHint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    if (bar < 0) {
+        widget->setToolTip(hint);
+    } else {
+        widget->setToolTip(QStringLiteral("<b>%1</b><br>%2")
+                               .arg(hint.left(bar).toHtmlEscaped(),
+                                    hint.mid(bar + 1).toHtmlEscaped()));
+        widget->setAccessibleDescription(hint.mid(bar + 1));
+    }
+    if (nameFromHint)
+        widget->setAccessibleName(bar < 0 ? hint : hint.left(bar));
+}
+
+QLineEdit *makeField(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *field = new QLineEdit(text, parent);
+    field->setObjectName(name);
+    // The module and the settings decide what these fields hold, not an input limit.
+    field->setMaxLength(std::numeric_limits<int>::max());
+    return field;
+}
+
+QLineEdit *makeHiddenField(const QString &name, const QString &text, QWidget *parent)
+{
+    QLineEdit *field = makeField(name, text, parent);
+    field->setAccessibleName(name);
+    field->hide();
+    return field;
+}
+
+QLineEdit *makeReadingField(const QString &name, const QString &text, const QString &hint,
+                            QWidget *parent)
+{
+    QLineEdit *field = makeField(name, text, parent);
+    field->setFont(tahoma(27));
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: lime; background: black; }"));
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    applyHint(field, hint, true);
+    return field;
+}
+
+ShadowButton *makeButton(const QString &name, const QString &caption, const QString &hint,
+                         int fontPixels, QWidget *parent)
+{
+    auto *button = new ShadowButton(caption, parent);
+    button->setObjectName(name);
+    button->setFont(tahoma(fontPixels));
+    if (!hint.isEmpty())
+        applyHint(button, hint, false);
+    return button;
+}
+
+} // namespace
+
+ClockStation::ClockStation(const StationConfig &config, AppServices &services, QWidget *page,
+                           QWidget *toolbar, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("station%1").arg(config.number));
+    m_clientSocket.setParent(this);
+    m_clientSocket.setReadBufferSize(ReadChunk);
+    m_tickTimer.setParent(this);
+    m_tickTimer.setInterval(TickInterval);
+    m_tickTimer.setTimerType(Qt::PreciseTimer);
+    m_tickTimer.setObjectName(config.number == 1 ? QStringLiteral("Timer1")
+                                                 : QStringLiteral("Timer2"));
+    m_connectTimer.setParent(this);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(ConnectTimeout);
+    m_clientSocket.setObjectName(config.number == 1 ? QStringLiteral("wifi")
+                                                    : QStringLiteral("wifi1"));
+
+    buildControls(page, toolbar);
+    wireControls();
+    wireSocket();
+}
+
+ClockStation::~ClockStation()
+{
+    // The program ends with links still open; no station step may run then.
+    m_clientSocket.disconnect(this);
+    m_clientSocket.abort();
+}
+
+void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
+{
+    const StationConfig &c = m_config;
+
+    // Top panel: meters, readings, clock and time controls.
+    auto *top = new TitledPanel(QStringLiteral("Time & temperature & humidity"), 30, 20, page);
+    top->setObjectName(c.topPanel);
+    top->setGeometry(0, 0, 1346, 366);
+
+    m_temperatureMeter = new DialMeter(DialMeterSettings::temperature(), top);
+    m_temperatureMeter->setObjectName(c.temperatureMeter);
+    m_temperatureMeter->setGeometry(6, 34, 524, 312);
+    m_temperatureField = makeReadingField(c.temperatureField, QStringLiteral("0,0"),
+                                          QStringLiteral("Temperature digitally"), top);
+    m_temperatureField->setGeometry(6 + 524 - 76, 34 + 312 - 47, 70, 41);
+
+    m_humidityMeter = new DialMeter(DialMeterSettings::humidity(), top);
+    m_humidityMeter->setObjectName(c.humidityMeter);
+    m_humidityMeter->setGeometry(536, 34, 512, 312);
+    m_humidityField = makeReadingField(c.humidityField, QStringLiteral("0"),
+                                       QStringLiteral("Humidity digitally"), top);
+    m_humidityField->setGeometry(536 + 512 - 70, 34 + 312 - 47, 64, 41);
+
+    m_analogClock = new AnalogClock(m_services.clock, top);
+    m_analogClock->setObjectName(c.analogClock);
+    m_analogClock->setGeometry(1062, 34, 250, 248);
+    applyHint(m_analogClock, QStringLiteral("Analog clock"), true);
+
+    m_timeField = makeField(c.timeField, QString(), top);
+    m_timeField->setFont(tahoma(17));
+    m_timeField->setStyleSheet(QStringLiteral("QLineEdit { color: fuchsia; }"));
+    m_timeField->setGeometry(1240, 286, 96, 29);
+    m_timeField->setAccessibleName(QStringLiteral("Time"));
+
+    m_timeDateCheckBox = new QCheckBox(QStringLiteral("Clock and Date"), top);
+    m_timeDateCheckBox->setObjectName(c.timeDateCheckBox);
+    m_timeDateCheckBox->setFont(tahoma(16));
+    m_timeDateCheckBox->setGeometry(1062, 292, 170, 24);
+    applyHint(m_timeDateCheckBox,
+              QStringLiteral("If checked clock will show | time and date periodically"), false);
+
+    m_intervalField = makeField(c.intervalField, QStringLiteral("0"), top);
+    m_intervalField->setGeometry(1062, 322, 40, 26);
+    // Only typing is limited; a longer stored value is kept as it is.
+    m_intervalField->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,2}")), m_intervalField));
+    m_intervalLabel = new QLabel(QStringLiteral("Seconds"), top);
+    m_intervalLabel->setObjectName(c.intervalLabel);
+    m_intervalLabel->setGeometry(1108, 326, 70, 20);
+    m_intervalLabel->setBuddy(m_intervalField);
+    m_intervalField->setAccessibleName(QStringLiteral("Seconds"));
+    applyHint(m_intervalField, QStringLiteral("Enter seconds between clock and date"), false);
+
+    m_timeSetButton = makeButton(c.timeSetButton, QStringLiteral("Time set"),
+                                 QStringLiteral("Sinchronize system time with remote clock"), 16,
+                                 top);
+    m_timeSetButton->setGeometry(1232, 322, 104, 36);
+
+    // Hidden members: they hold texts and positions the rules use.
+    m_rawFrameField = makeHiddenField(c.rawFrameField, QString(),
+                                      c.rawFrameOnToolbar && toolbar ? toolbar : page);
+    m_dateField = makeHiddenField(c.dateField, QStringLiteral("Edit3"), page);
+    m_messageField = makeHiddenField(c.messageField, QString(), page);
+    makeHiddenField(c.deviceIdField, QStringLiteral("Orvane"), page);
+    if (!c.intervalScrollBar.isEmpty()) {
+        m_intervalScrollBar = new QScrollBar(Qt::Horizontal, page);
+        m_intervalScrollBar->setObjectName(c.intervalScrollBar);
+        m_intervalScrollBar->setRange(2, 120);
+        m_intervalScrollBar->setValue(2);
+        m_intervalScrollBar->hide();
+    }
+    m_stepGroup = new QGroupBox(QStringLiteral("Lum"), page);
+    m_stepGroup->setObjectName(c.stepGroup);
+    m_stepGroup->setToolTip(QStringLiteral("Luminosity in 25% steps"));
+    m_stepButtons = new QButtonGroup(m_stepGroup);
+    const QStringList steps = {QStringLiteral("100% "), QStringLiteral("75%"), QStringLiteral("50%"),
+                               QStringLiteral("25%"), QStringLiteral("OFF")};
+    for (int i = 0; i < steps.size(); ++i)
+        m_stepButtons->addButton(new QRadioButton(steps.at(i), m_stepGroup), i);
+    m_stepButtons->button(4)->setChecked(true);
+    m_stepGroup->hide();
+
+    // Charts.
+    m_temperatureChart = new StationChart(StationChartSettings::temperature(), page);
+    m_temperatureChart->setObjectName(c.temperatureChart);
+    m_temperatureChart->series()->setObjectName(c.temperatureSeries);
+    m_temperatureChart->setGeometry(0, 369, 502, 468);
+    m_humidityChart = new StationChart(StationChartSettings::humidity(), page);
+    m_humidityChart->setObjectName(c.humidityChart);
+    m_humidityChart->series()->setObjectName(c.humiditySeries);
+    m_humidityChart->setGeometry(504, 369, 439, 468);
+
+    m_clearTemperatureButton = new QPushButton(QStringLiteral("Clear graph"), m_temperatureChart);
+    m_clearTemperatureButton->setObjectName(c.clearTemperatureButton);
+    m_clearTemperatureButton->setGeometry(502 - 96, 6, 88, 26);
+    m_clearHumidityButton = new QPushButton(QStringLiteral("Clear Graph"), m_humidityChart);
+    m_clearHumidityButton->setObjectName(c.clearHumidityButton);
+    m_clearHumidityButton->setGeometry(439 - 96, 6, 88, 26);
+
+    m_temperatureZoomBar = new ZoomBar(m_temperatureChart);
+    m_temperatureZoomBar->setObjectName(c.temperatureZoomBar);
+    m_temperatureZoomBar->setGeometry(4, 468 - 21, 160, 17);
+    applyHint(m_temperatureZoomBar, QStringLiteral("Zoom temperature"), true);
+    m_humidityZoomBar = new ZoomBar(m_humidityChart);
+    m_humidityZoomBar->setObjectName(c.humidityZoomBar);
+    m_humidityZoomBar->setGeometry(4, 468 - 21, 169, 17);
+    applyHint(m_humidityZoomBar, QStringLiteral("Zoom Humidity"), true);
+
+    // Brightness.
+    auto *luminosity = new TitledPanel(QStringLiteral("Luminosity"), 28, 16, page);
+    luminosity->setObjectName(c.luminosityPanel);
+    luminosity->setGeometry(945, 369, 160, 468);
+    m_brightnessSlider = new QSlider(Qt::Vertical, luminosity);
+    m_brightnessSlider->setObjectName(c.brightnessSlider);
+    m_brightnessSlider->setRange(SliderMinimum, SliderMaximum);
+    m_brightnessSlider->setValue(c.initialSliderPosition);
+    m_brightnessSlider->setGeometry(15, 34, 130, 425);
+    applyHint(m_brightnessSlider, QStringLiteral("Increase/decrease luminosity"), true);
+
+    // Network settings: the serial group (station 1) or a picture above the link controls.
+    auto *network = new TitledPanel(QStringLiteral(" Network Settings"), 28, 16, page);
+    network->setObjectName(c.networkPanel);
+    network->setGeometry(1107, 369, 219, 468);
+    m_networkPanel = network;
+    QWidget *linkGroup = network;
+    int top0 = 150;
+    if (c.hasSerialGroup) {
+        auto *group = new QGroupBox(network);
+        group->setGeometry(13, 239, 193, 221);
+        linkGroup = group;
+        top0 = 8;
+    } else {
+        auto *picture = new QLabel(network);
+        picture->setObjectName(QStringLiteral("Image2"));
+        picture->setPixmap(TitledPanel::wifiPicture(QSize(97, 105)));
+        picture->setGeometry(61, 36, 97, 105);
+        picture->setAccessibleName(QStringLiteral("Wi-Fi"));
+    }
+    const int left = c.hasSerialGroup ? 8 : 21;
+    m_ipLabel = new QLabel(QStringLiteral("IP ADDRESS "), linkGroup);
+    m_ipLabel->setFont(tahoma(16));
+    m_ipLabel->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    m_ipLabel->setGeometry(left, top0, 177, 20);
+    m_ipField = makeField(c.ipField, QString(), linkGroup);
+    m_ipField->setFont(tahoma(16));
+    m_ipField->setGeometry(left, top0 + 22, 177, 28);
+    m_ipLabel->setBuddy(m_ipField);
+    m_ipField->setAccessibleName(QStringLiteral("IP ADDRESS "));
+    applyHint(m_ipField, QStringLiteral("Write IP address for your network"), false);
+
+    m_saveIpButton = makeButton(c.saveIpButton, QStringLiteral("Save IP address"),
+                                QStringLiteral("Write network settings to registry"), 15, linkGroup);
+    m_saveIpButton->setGeometry(left, top0 + 58, 177, 36);
+    m_resetButton = makeButton(c.resetButton, QStringLiteral("Reset module"),
+                               QStringLiteral("Reset module"), 15, linkGroup);
+    m_resetButton->setGeometry(left, top0 + 100, 177, 36);
+    m_resetButton->setEnabled(false);
+    m_connectButton = makeButton(c.connectButton, DisConnected,
+                                 QStringLiteral("Connect/Disconnect network"), 15, linkGroup);
+    m_connectButton->setGeometry(left, top0 + 142, 177, 41);
+}
+
+void ClockStation::userAction(void (ClockStation::*rule)())
+{
+    runAction(m_services.messages, [this, rule] { (this->*rule)(); });
+}
+
+void ClockStation::wireControls()
+{
+    connect(m_connectButton, &QPushButton::clicked, this,
+            [this] { userAction(&ClockStation::connectAction); });
+    connect(m_resetButton, &QPushButton::clicked, this,
+            [this] { userAction(&ClockStation::resetAction); });
+    connect(m_saveIpButton, &QPushButton::clicked, this,
+            [this] { userAction(&ClockStation::saveIpAction); });
+    connect(m_timeSetButton, &QPushButton::clicked, this,
+            [this] { userAction(&ClockStation::timeSetAction); });
+    // clicked() is the user's (and the accessibility press action's) change only;
+    // program-side changes go through setTimeDateChecked().
+    connect(m_timeDateCheckBox, &QCheckBox::clicked, this,
+            [this] { userAction(&ClockStation::timeAndDateAction); });
+    connect(m_intervalField, &QLineEdit::textEdited, this,
+            [this] { userAction(&ClockStation::intervalRule); });
+    connect(m_brightnessSlider, &QSlider::valueChanged, this,
+            [this] { userAction(&ClockStation::sliderChangeRule); });
+    connect(m_stepButtons, &QButtonGroup::idClicked, this,
+            [this] { userAction(&ClockStation::stepGroupClickRule); });
+    if (m_intervalScrollBar)
+        connect(m_intervalScrollBar, &QScrollBar::valueChanged, this,
+                [this] { userAction(&ClockStation::intervalScrollBarChange); });
+    connect(m_temperatureZoomBar, &QScrollBar::valueChanged, this,
+            [this] { userAction(&ClockStation::temperatureZoomAction); });
+    connect(m_humidityZoomBar, &QScrollBar::valueChanged, this,
+            [this] { userAction(&ClockStation::humidityZoomAction); });
+    connect(m_clearTemperatureButton, &QPushButton::clicked, this,
+            [this] { userAction(&ClockStation::clearTemperatureAction); });
+    connect(m_clearHumidityButton, &QPushButton::clicked, this,
+            [this] { userAction(&ClockStation::clearHumidityAction); });
+    connect(&m_tickTimer, &QTimer::timeout, this, &ClockStation::onTick);
+    connect(&m_connectTimer, &QTimer::timeout, this, &ClockStation::onConnectTimeout);
+}
+
+void ClockStation::wireSocket()
+{
+    connect(&m_clientSocket, &QTcpSocket::connected, this,
+            [this] { userAction(&ClockStation::connectedStep); });
+    connect(&m_clientSocket, &QTcpSocket::disconnected, this,
+            [this] { userAction(&ClockStation::disconnectedStep); });
+    connect(&m_clientSocket, &QTcpSocket::readyRead, this,
+            [this] { userAction(&ClockStation::readAction); });
+    connect(&m_clientSocket, &QTcpSocket::errorOccurred, this, &ClockStation::onSocketError);
+}
+
+void ClockStation::attachLogWindow(LogWindow *window)
+{
+    m_logWindow = window;
+    connect(window->clearButton(), &QPushButton::clicked, this,
+            [this] { userAction(&ClockStation::clearLogAction); });
+}
+
+LogGrid *ClockStation::logGrid() const
+{
+    return m_logWindow ? m_logWindow->grid() : nullptr;
+}
+
+// --- Link ------------------------------------------------------------------
+
+QString ClockStation::linkState() const
+{
+    return m_connectButton->text();
+}
+
+void ClockStation::setLinkState(const QString &state)
+{
+    m_connectButton->setText(state);
+}
+
+bool ClockStation::socketUp() const
+{
+    return m_clientSocket.state() == QAbstractSocket::ConnectedState;
+}
+
+void ClockStation::setHost(const QString &host)
+{
+    if (socketUp() && host.compare(m_host, Qt::CaseInsensitive) != 0)
+        throw TellarinError(QStringLiteral("Can't change value while socket is active"));
+    m_host = host;
+}
+
+void ClockStation::connectAction()
+{
+    const QString state = linkState();
+    if (state == Connected) {
+        m_clientSocket.abort(); // runs the disconnected step when the socket was up
+        m_connectTimer.stop();
+        setLinkState(DisConnected);
+        m_tickTimer.stop();
+        m_temperatureMeter->setPosition(0);
+        m_humidityMeter->setPosition(0);
+        m_temperatureChart->removeAllPoints();
+        m_humidityChart->removeAllPoints();
+        m_temperatureField->setText(QStringLiteral("0,0"));
+        m_humidityField->setText(QStringLiteral("0"));
+        if (m_config.uncheckTimeDateOnDisconnect)
+            setTimeDateChecked(false);
+    } else if (state == DisConnected) {
+        setLinkState(TryingToConnect);
+        // The tick runs from the moment an attempt starts; it is switched on
+        // before the open so that an attempt failing at once leaves it running
+        // like any other failed attempt.
+        if (!m_tickTimer.isActive())
+            m_tickTimer.start(TickInterval);
+        openSocket();
+    }
+    // "Trying to connect..": an attempt under way ends only in its notification.
+}
+
+void ClockStation::openSocket()
+{
+    if (m_host.isEmpty()) {
+        // Fails at once: the error rule runs inside this call, its retries
+        // nest, and the report travels out once to whoever started it.
+        socketFailure(noAddressFailure());
+        return;
+    }
+    if (m_clientSocket.state() != QAbstractSocket::UnconnectedState)
+        m_clientSocket.abort();
+    m_clientSocket.connectToHost(m_host, ModulePort);
+    m_connectTimer.start();
+}
+
+void ClockStation::connectedStep()
+{
+    m_connectTimer.stop();
+    setLinkState(Connected);
+    const QString level = BrightnessLevelCommand(150 - m_brightnessSlider->value());
+    sendTwice(level);
+    m_resetButton->setEnabled(true);
+}
+
+void ClockStation::disconnectedStep()
+{
+    m_resetButton->setEnabled(false);
+}
+
+void ClockStation::errorRule(int &code)
+{
+    if (code == 10060 || code == 10061)
+        code = 0;
+    m_connectTimer.stop();
+    m_clientSocket.abort(); // runs the disconnected step when the socket was up
+    setLinkState(DisConnected);
+    m_services.pause.pause(FailurePause);
+    if (m_linkErrorCounter == 5)
+        m_services.messages.information(QStringLiteral("Failed to join network !"));
+    ++m_linkErrorCounter;
+    if (m_linkErrorCounter < 5)
+        connectAction();
+}
+
+void ClockStation::socketFailure(const SocketFailure &failure)
+{
+    int code = failure.code;
+    errorRule(code);
+    if (code != 0)
+        throw TellarinError(failure.report);
+}
+
+void ClockStation::onSocketError(QAbstractSocket::SocketError error)
+{
+    const auto failure = socketFailureFor(error, linkState() == Connected);
+    if (!failure)
+        return; // an orderly close: the disconnected notification follows
+    // The socket layer finishes its own clean-up after this signal returns;
+    // the rule (and the retry it may start) runs once that is done, so the
+    // new attempt cannot be torn down with the old one.
+    QMetaObject::invokeMethod(
+        this,
+        [this, f = *failure] { runAction(m_services.messages, [&] { socketFailure(f); }); },
+        Qt::QueuedConnection);
+}
+
+void ClockStation::onConnectTimeout()
+{
+    if (m_clientSocket.state() == QAbstractSocket::ConnectedState)
+        return;
+    m_clientSocket.abort();
+    runAction(m_services.messages, [this] { socketFailure(connectTimeoutFailure()); });
+}
+
+void ClockStation::send(const QString &command)
+{
+    // Nothing is queued for a link that is not up, and nothing is reported.
+    if (socketUp())
+        m_clientSocket.write(toWire(command));
+}
+
+void ClockStation::sendTwice(const QString &command)
+{
+    send(command);
+    send(command);
+}
+
+void ClockStation::resetAction()
+{
+    sendTwice(ResetCommand());
+    connectAction();
+}
+
+void ClockStation::saveIpAction()
+{
+    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey), m_config.ipSetting,
+                                     m_ipField->text());
+    setHost(m_ipField->text());
+}
+
+void ClockStation::setIpText(const QString &text)
+{
+    m_ipField->setText(text);
+}
+
+void ClockStation::readAction()
+{
+    m_rawFrameField->setText(ReadingFrame::decode(m_clientSocket.read(ReadChunk)));
+    const ReadingFrame frame = ReadingFrame::parse(m_rawFrameField->text());
+    if (!frame.carriesReading)
+        return;
+    m_temperatureField->setText(frame.temperatureText);
+    m_humidityField->setText(frame.humidityText);
+    if (frame.temperature && frame.humidity) {
+        m_temperatureMeter->setPosition(*frame.temperature);
+        m_humidityMeter->setPosition(*frame.humidity);
+    }
+}
+
+// --- Brightness ----------------------------------------------------------------
+
+void ClockStation::setSliderPosition(int position)
+{
+    const int limited = std::clamp(position, SliderMinimum, SliderMaximum);
+    if (limited == m_brightnessSlider->value())
+        return;
+    {
+        const QSignalBlocker blocker(m_brightnessSlider);
+        m_brightnessSlider->setValue(limited);
+    }
+    sliderChangeRule();
+}
+
+void ClockStation::sliderChangeRule()
+{
+    const int position = m_brightnessSlider->value();
+    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey), m_config.sliderSetting,
+                                     QString::number(position));
+    if (position == SliderMinimum)
+        send(BrightnessStepCommand(OffStep));
+    else
+        send(BrightnessLevelCommand(150 - position));
+}
+
+int ClockStation::stepGroupIndex() const
+{
+    return m_stepButtons->checkedId();
+}
+
+void ClockStation::stepGroupClickRule()
+{
+    const int index = stepGroupIndex();
+    if (index >= 0 && index <= 4)
+        send(BrightnessStepCommand(index + 1));
+}
+
+// --- Time and date -------------------------------------------------------------
+
+void ClockStation::timeSetAction()
+{
+    sendTwice(TimeSetCommand(m_timeField->text()));
+}
+
+void ClockStation::setTimeDateChecked(bool checked)
+{
+    if (m_timeDateCheckBox->isChecked() == checked)
+        return;
+    {
+        const QSignalBlocker blocker(m_timeDateCheckBox);
+        m_timeDateCheckBox->setChecked(checked);
+    }
+    timeAndDateAction();
+}
+
+void ClockStation::timeAndDateAction()
+{
+    QString interval = QStringLiteral("000");
+    if (m_timeDateCheckBox->isChecked() && linkState() == Connected) {
+        interval = intervalText(m_intervalField->text());
+    } else if (linkState() != Connected) {
+        // This unchecking must not run the action again.
+        const QSignalBlocker blocker(m_timeDateCheckBox);
+        m_timeDateCheckBox->setChecked(false);
+        m_services.messages.message(QStringLiteral("Not connected"));
+    }
+    m_messageField->setText(TimeDateCommand(m_timeField->text(), m_dateField->text(), interval));
+    sendTwice(m_messageField->text());
+}
+
+void ClockStation::setIntervalText(const QString &text)
+{
+    if (m_intervalField->text() == text)
+        return;
+    m_intervalField->setText(text);
+    intervalRule();
+}
+
+void ClockStation::intervalRule()
+{
+    const QString text = m_intervalField->text();
+    const int value = m_config.strictIntervalRule ? toWholeNumber(text) : leadingDigitsValue(text);
+    if (value < 5) {
+        setIntervalText(QStringLiteral("5"));
+        return;
+    }
+    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey), m_config.intervalSetting,
+                                     text);
+}
+
+void ClockStation::intervalScrollBarChange()
+{
+    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey),
+                                     QStringLiteral("Time date secs"),
+                                     QString::number(m_intervalScrollBar->value()));
+}
+
+void ClockStation::setTimeText(const QString &text)
+{
+    m_timeField->setText(text);
+}
+
+// --- Tick and minute sample ----------------------------------------------------
+
+void ClockStation::onTick()
+{
+    userAction(&ClockStation::tickAction);
+    // Keep the ticks half a second away from the PC clock's second boundary,
+    // so timer jitter and clock adjustments never make a second seen twice or
+    // skipped (a skipped second 00 would lose that minute's sample).
+    const int phase = m_services.clock.now().time().msec();
+    const int next = std::clamp(1000 + (500 - phase), 500, 1500);
+    if (m_tickTimer.isActive() && m_tickTimer.interval() != next)
+        m_tickTimer.setInterval(next);
+}
+
+void ClockStation::tickAction()
+{
+    const QDateTime now = m_services.clock.now();
+    const QDate date = now.date();
+    const QTime time = now.time();
+
+    m_dateField->setText(dateText(date));
+    m_timeField->setText(m_services.timeFormat.longTime(time));
+    const QString timeText = m_timeField->text();
+
+    if (isTopOfHour(timeText)) {
+        sendTwice(TimeSetCommand(m_timeField->text()));
+        timeAndDateAction();
+    }
+
+    if (isMinuteSample(timeText)) {
+        ++m_minuteCounter;
+        m_lastHumiditySample = m_humidityMeter->position();
+        const double temperature = toCommaNumber(m_temperatureField->text());
+        m_temperatureChart->addPoint(m_minuteCounter, temperature, TemperaturePointColour);
+        m_humidityChart->addPoint(m_minuteCounter, m_lastHumiditySample, HumidityPointColour);
+        if (LogGrid *grid = logGrid()) {
+            const int row = m_nextLogRow;
+            grid->setCells(1, row, m_services.timeFormat.longTime(time));
+            grid->setCells(0, row, logDateText(m_services.timeFormat, date));
+            grid->setCells(2, row, m_temperatureField->text());
+            grid->setCells(3, row, QString::number(m_lastHumiditySample));
+            grid->AddRow();
+            ++m_nextLogRow;
+        }
+    }
+
+    if (double(m_minuteCounter) == m_temperatureChart->bottomAxisMaximum()) {
+        m_temperatureChart->removeAllPoints();
+        m_humidityChart->removeAllPoints();
+        m_minuteCounter = 0;
+    }
+}
+
+// --- Charts and log --------------------------------------------------------------
+
+void ClockStation::temperatureZoomAction()
+{
+    m_temperatureChart->setBottomAxisMaximum(m_temperatureZoomBar->value());
+}
+
+void ClockStation::humidityZoomAction()
+{
+    m_humidityChart->setBottomAxisMaximum(m_humidityZoomBar->value());
+}
+
+void ClockStation::clearTemperatureAction()
+{
+    m_temperatureChart->removeAllPoints();
+}
+
+void ClockStation::clearHumidityAction()
+{
+    m_humidityChart->removeAllPoints();
+}
+
+void ClockStation::clearLogAction()
+{
+    LogGrid *grid = logGrid();
+    if (!grid)
+        return;
+    grid->ClearNormalCells();
+    m_nextLogRow = 1;
+    grid->setRowCount(2);
+}

@@ -1,0 +1,220 @@
+#include "mainwindow.h"
+
+#include "app/appservices.h"
+#include "app/clockstation.h"
+#include "app/errordisplay.h"
+#include "app/pcclock.h"
+#include "app/programicon.h"
+#include "app/stationtabbar.h"
+#include "app/wholenumber.h"
+#include "log/logwindow.h"
+#include "sampling/stationchart.h"
+#include "settings/firstrunseeding.h"
+#include "settings/settingsstore.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ContentWidth = 1369;
+// The content ends 935 px down; the client area scrolls over 1200.
+constexpr int ScrollRange = 1200;
+
+QIcon toolIcon(const QString &themeName, QStyle::StandardPixmap fallback, const QWidget *widget)
+{
+    return QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback));
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppServices &services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("Tellarin v4.19"));
+    setWindowIcon(programIcon());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    content->setFixedSize(ContentWidth, ScrollRange);
+    scroll->setWidget(content);
+    setCentralWidget(scroll);
+
+    QWidget *toolbar = buildToolbar(content);
+
+    m_pageControl = new QTabWidget(content);
+    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_tabBar = new StationTabBar(m_pageControl);
+    m_tabBar->setObjectName(QStringLiteral("PageControl1TabBar"));
+    m_pageControl->setTabBar(m_tabBar);
+    m_pageControl->setGeometry(8, 61, 1353, 874);
+
+    for (const StationConfig &config : {StationConfig::station1(), StationConfig::station2()}) {
+        auto *page = new QWidget;
+        page->setObjectName(config.tabName);
+        m_pageControl->addTab(page, config.tabCaption);
+        m_stations[config.number - 1] =
+            std::make_unique<ClockStation>(config, m_services, page, toolbar, this);
+    }
+    connect(m_pageControl, &QTabWidget::currentChanged, m_tabBar,
+            qOverload<>(&QWidget::update));
+
+    resize(OuterSize);
+    setMaximumSize(OuterSize);
+}
+
+MainWindow::~MainWindow() = default;
+
+QToolButton *MainWindow::addToolButton(QWidget *toolbar, const QString &name,
+                                       const QString &hint, const QIcon &icon, int left)
+{
+    auto *button = new QToolButton(toolbar);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setAutoRaise(true);
+    button->setGeometry(left, 9, 35, 39);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    return button;
+}
+
+QWidget *MainWindow::buildToolbar(QWidget *parent)
+{
+    auto *toolbar = new QWidget(parent);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setGeometry(8, 0, 1353, 57);
+
+    struct Tool
+    {
+        const char *name;
+        const char *hint;
+        const char *theme;
+        QStyle::StandardPixmap fallback;
+    };
+    const Tool tools[] = {
+        {"New", "New log file", "document-new", QStyle::SP_FileIcon},
+        {"Open", "Open log file", "document-open", QStyle::SP_DialogOpenButton},
+        {"Save", "Save log file", "document-save", QStyle::SP_DialogSaveButton},
+        {"SaveAs", "Save As log file", "document-save-as", QStyle::SP_DriveFDIcon},
+        {"Print", "Print log file", "document-print", QStyle::SP_ComputerIcon},
+        {"SpeedButton3", "Print settings", "document-properties", QStyle::SP_FileDialogDetailedView},
+        {"OpenLog", "Open log file", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
+        {"SpeedButton2", "Export log file as Excell", "go-next", QStyle::SP_ArrowRight},
+    };
+    int left = 0;
+    for (const Tool &tool : tools) {
+        QToolButton *button = addToolButton(toolbar, QString::fromLatin1(tool.name),
+                                             QString::fromLatin1(tool.hint),
+                                             toolIcon(QString::fromLatin1(tool.theme),
+                                                      tool.fallback, this),
+                                             left);
+        left += 37;
+        if (button->objectName() == QLatin1String("OpenLog"))
+            connect(button, &QToolButton::clicked, this, &MainWindow::OpenLogClick);
+        else
+            button->setEnabled(false); // their actions arrive with the log file features
+    }
+
+    auto *logo = new QLabel(toolbar);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setPixmap(programLogo(QSize(120, 40)));
+    logo->setGeometry(1353 - 124, 8, 120, 40);
+    logo->setAccessibleName(QStringLiteral("Tellarin"));
+    return toolbar;
+}
+
+ClockStation &MainWindow::station(int number) const
+{
+    return *m_stations.at(number - 1);
+}
+
+ClockStation &MainWindow::activeStation() const
+{
+    return station(m_pageControl->currentIndex() == 1 ? 2 : 1);
+}
+
+void MainWindow::FormCreate()
+{
+    runAction(m_services.messages, [this] {
+        SettingsStore &settings = m_services.settings;
+        const QString key = QString::fromLatin1(ProgramKey);
+        ClockStation &one = station(1);
+        ClockStation &two = station(2);
+
+        m_pageControl->setCurrentIndex(0);
+
+        for (ClockStation *s : {&one, &two}) {
+            s->temperatureChart()->setBottomAxisMaximum(60);
+            s->humidityChart()->setBottomAxisMaximum(60);
+        }
+
+        one.setNextLogRow(1);
+        two.setNextLogRow(1);
+
+        m_serialSettings.load(settings, QString::fromLatin1(SerialSettingsLocation));
+
+        const QString time = m_services.timeFormat.longTime(m_services.clock.now().time());
+        one.setTimeText(time);
+        two.setTimeText(time);
+
+        seedDefaultsIfFirstRun(settings);
+
+        const QString seconds1 = settings.ReadSetting(key, one.config().intervalSetting);
+        const QString seconds2 = settings.ReadSetting(key, two.config().intervalSetting);
+        one.setIntervalText(seconds1);
+        two.setIntervalText(seconds2);
+
+        for (ClockStation *s : {&one, &two})
+            s->setSliderPosition(toWholeNumber(settings.ReadSetting(key, s->config().sliderSetting)));
+
+        for (ClockStation *s : {&one, &two}) {
+            s->setIpText(settings.ReadSetting(key, s->config().ipSetting));
+            s->setHost(s->ipField()->text());
+        }
+    });
+}
+
+void MainWindow::FormClose()
+{
+    SettingsStore &settings = m_services.settings;
+    m_serialSettings.store(settings, QString::fromLatin1(SerialSettingsLocation));
+    for (int number : {1, 2}) {
+        const ClockStation &s = station(number);
+        settings.WriteSetting(QString::fromLatin1(ProgramKey), s.config().stepSetting,
+                              QString::number(s.stepGroupIndex()));
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // A close step that fails keeps the window open; closing again retries.
+    if (!runAction(m_services.messages, [this] { FormClose(); })) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+void MainWindow::OpenLogClick()
+{
+    if (LogWindow *window = activeStation().logWindow()) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "settings/serialsettings.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class ClockStation;
+class QTabWidget;
+class QToolButton;
+class StationTabBar;
+struct AppServices;
+
+// The main window "Tellarin v4.19": the toolbar strip and the two station tabs.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize OuterSize {1387, 972};
+
+    explicit MainWindow(AppServices &services, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Creation steps; a failing step ends them there and is shown.
+    void FormCreate();
+    // Close steps; raises when the serial settings cannot be stored.
+    void FormClose();
+
+    ClockStation &station(int number) const;
+    ClockStation &activeStation() const;
+    QTabWidget *pageControl() const { return m_pageControl; }
+    StationTabBar *tabBar() const { return m_tabBar; }
+    SerialSettings &serialSettings() { return m_serialSettings; }
+
+    void OpenLogClick();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildToolbar(QWidget *parent);
+    QToolButton *addToolButton(QWidget *toolbar, const QString &name, const QString &hint,
+                               const QIcon &icon, int left);
+
+    AppServices &m_services;
+    SerialSettings m_serialSettings;
+    QTabWidget *m_pageControl = nullptr;
+    StationTabBar *m_tabBar = nullptr;
+    std::array<std::unique_ptr<ClockStation>, 2> m_stations;
+};

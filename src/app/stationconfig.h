@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+// The few ways the two clock stations differ, and the names their members
+// carry. Everything else about a station is the same code.
+struct StationConfig
+{
+    int number = 1;
+    QString tabName;
+    QString tabCaption;
+
+    // Member names, used as object names.
+    QString connectButton;
+    QString resetButton;
+    QString ipField;
+    QString saveIpButton;
+    QString rawFrameField;
+    QString temperatureField;
+    QString humidityField;
+    QString temperatureMeter;
+    QString humidityMeter;
+    QString analogClock;
+    QString timeField;
+    QString dateField;
+    QString messageField;
+    QString timeSetButton;
+    QString timeDateCheckBox;
+    QString intervalField;
+    QString intervalLabel;
+    QString intervalScrollBar; // empty: the station has none
+    QString brightnessSlider;
+    QString stepGroup;
+    QString temperatureChart;
+    QString temperatureSeries;
+    QString humidityChart;
+    QString humiditySeries;
+    QString temperatureZoomBar;
+    QString humidityZoomBar;
+    QString clearTemperatureButton;
+    QString clearHumidityButton;
+    QString topPanel;
+    QString luminosityPanel;
+    QString networkPanel;
+    QString deviceIdField;
+
+    // Stored settings under the program key.
+    QString ipSetting;
+    QString intervalSetting;
+    QString sliderSetting;
+    QString stepSetting;
+
+    int initialSliderPosition = 50;
+    // Station 1's raw-frame field sits on the toolbar strip, station 2's on its tab.
+    bool rawFrameOnToolbar = false;
+    // Disconnecting station 1 also unchecks its time-and-date box.
+    bool uncheckTimeDateOnDisconnect = false;
+    // Station 2 rejects an interval text that is not a whole number.
+    bool strictIntervalRule = false;
+    // Station 1's network panel carries the serial provisioning group.
+    bool hasSerialGroup = false;
+
+    static StationConfig station1();
+    static StationConfig station2();
+};

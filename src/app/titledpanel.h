@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+
+// A panel with a green title bar, the frame around each group of a station's tab.
+class TitledPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    TitledPanel(const QString &title, int titleHeight, int titlePixels, QWidget *parent = nullptr);
+
+    QString title() const;
+
+    // The Wi-Fi symbol shown where station 2 has no serial group.
+    static QPixmap wifiPicture(const QSize &size);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_title = nullptr;
+    int m_titleHeight = 28;
+};

@@ -1,0 +1,348 @@
+#include "app/signalcloser.h"
+#include "app/stationtabbar.h"
+#include "log/logwindow.h"
+#include "programfixture.h"
+#include "sampling/stationchart.h"
+#include "settings/registryhive.h"
+#include "settings/serialsettings.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+
+#include <csignal>
+
+using Values = QList<QPair<QString, QString>>;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Values keyValues(const QString &hivePath, const QString &key)
+{
+    const auto hive = RegistryHive::parse(fileBytes(hivePath));
+    Values values;
+    if (!hive)
+        return values;
+    for (const RegistryValue &value : hive->values(key))
+        values << qMakePair(value.name, value.isString() ? value.text() : QStringLiteral("<kind %1>").arg(value.kind));
+    return values;
+}
+
+const Values FirstRunProgramKey = {
+    {"First time1", "First time ok"},
+    {"Luminosity slider 1", "49"},
+    {"Luminosity slider 2", "0"},
+    {"Date time checked 1", "no"},
+    {"Date time checked", "no"},
+    {"Seconds 1", "10"},
+    {"Seconds 2", "10"},
+    {"Orvane IP", "0.0.0.0"},
+    {"Orvane IP1", "0.0.0.0"},
+    {"Luminosity", "4"},
+    {"Luminosity 1", "4"},
+};
+
+const Values FirstRunSerialKey = {
+    {"Port", ""},
+    {"BaudRate", "9600"},
+    {"StopBits", "1"},
+    {"DataBits", "8"},
+    {"Parity", "None"},
+    {"FlowControl", "None"},
+};
+
+void writeHive(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstRunSeedsLoadsAndStores()
+    {
+        ProgramFixture f;
+        f.clock.instant = QDateTime(QDate(2024, 3, 5), QTime(9, 41, 7));
+        f.start();
+
+        QCOMPARE(f.window().windowTitle(), QStringLiteral("Tellarin v4.19"));
+        QCOMPARE(f.window().pageControl()->currentIndex(), 0);
+        QCOMPARE(f.window().pageControl()->tabText(0), QStringLiteral("Clock 1"));
+        QCOMPARE(f.window().pageControl()->tabText(1), QStringLiteral("Clock 2"));
+        for (int n : {1, 2}) {
+            ClockStation &s = f.station(n);
+            QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+            QCOMPARE(s.intervalField()->text(), QStringLiteral("10"));
+            QCOMPARE(s.brightnessSlider()->value(), 49);
+            QCOMPARE(s.ipField()->text(), QStringLiteral("0.0.0.0"));
+            QCOMPARE(s.host(), QStringLiteral("0.0.0.0"));
+            QCOMPARE(s.timeField()->text(), QStringLiteral("09:41:07"));
+            QCOMPARE(s.dateField()->text(), QStringLiteral("Edit3"));
+            QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
+            QCOMPARE(s.humidityField()->text(), QStringLiteral("0"));
+            QCOMPARE(s.nextLogRow(), 1);
+            QCOMPARE(s.temperatureChart()->bottomAxisMaximum(), 60.0);
+            QCOMPARE(s.humidityChart()->bottomAxisMaximum(), 60.0);
+            QVERIFY(!s.resetButton()->isEnabled());
+            QVERIFY(!s.tickTimer()->isActive());
+            QVERIFY(!s.timeDateCheckBox()->isChecked());
+            QVERIFY(s.logWindow());
+            QVERIFY(!s.logWindow()->isVisible());
+        }
+        QCOMPARE(f.program->logWindow(1).windowTitle(), QStringLiteral("Log"));
+        QCOMPARE(f.program->logWindow(2).windowTitle(), QStringLiteral("Log 1"));
+        QVERIFY(f.messages.shown.isEmpty());
+
+        QSignalSpy closed(&f.window(), &MainWindow::closed);
+        QVERIFY(f.window().close());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(keyValues(f.hivePath(), "Orvane"), FirstRunProgramKey);
+        QCOMPARE(keyValues(f.hivePath(), "Software\\Orvane baud\\ComPort1"), FirstRunSerialKey);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void secondRunSeedsNothing()
+    {
+        ProgramFixture f;
+        f.start();
+        QVERIFY(f.window().close());
+        f.program.reset();
+
+        // A hand edit between runs survives: nothing is seeded again.
+        f.settings.WriteSetting("Orvane", "Orvane IP1", "127.0.0.9");
+        f.settings.WriteSetting("Orvane", "Luminosity slider 2", "0");
+        f.start();
+        QCOMPARE(f.station(2).host(), QStringLiteral("127.0.0.9"));
+        QCOMPARE(f.read("Orvane IP1"), QStringLiteral("127.0.0.9"));
+        // Station 1 moves from 50 to 49 again and stores it; station 2 already stands at 49.
+        QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("49"));
+        QCOMPARE(f.read("Luminosity slider 2"), QStringLiteral("0"));
+        QCOMPARE(f.read("Seconds 1"), QStringLiteral("10"));
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void reseedsUnlessMarkerExact()
+    {
+        ProgramFixture f;
+        f.start();
+        QVERIFY(f.window().close());
+        f.program.reset();
+        f.settings.WriteSetting("Orvane", "First time1", "first time OK");
+        f.settings.WriteSetting("Orvane", "Orvane IP", "10.1.1.1");
+        f.settings.WriteSetting("Orvane", "Seconds 2", "30");
+        f.start();
+        QCOMPARE(f.read("Orvane IP"), QStringLiteral("0.0.0.0"));
+        QCOMPARE(f.read("Seconds 2"), QStringLiteral("10"));
+        QCOMPARE(f.read("First time1"), QStringLiteral("First time ok"));
+    }
+
+    void storedValuesAtStartUp_data()
+    {
+        QTest::addColumn<int>("stationNumber");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("ipFilled");
+
+        const QStringList none;
+        QTest::newRow("slider 75") << 1 << "Luminosity slider 1" << "75" << 75 << "10" << "75" << none << true;
+        QTest::newRow("slider 120 clamps") << 1 << "Luminosity slider 1" << "120" << 99 << "10" << "99" << none << true;
+        QTest::newRow("slider 30 clamps") << 1 << "Luminosity slider 1" << "30" << 49 << "10" << "49" << none << true;
+        QTest::newRow("slider hex") << 2 << "Luminosity slider 2" << "$4B" << 75 << "10" << "75" << none << true;
+        QTest::newRow("slider abc")
+            << 1 << "Luminosity slider 1" << "abc" << 50 << "10" << "abc"
+            << QStringList {"error: 'abc' is not a valid integer value."} << false;
+        QTest::newRow("station 1 interval 3") << 1 << "Seconds 1" << "3" << 49 << "5" << "5" << none << true;
+        QTest::newRow("station 1 interval 0 runs nothing") << 1 << "Seconds 1" << "0" << 49 << "0" << "0" << none << true;
+        QTest::newRow("station 1 interval 12x keeps text") << 1 << "Seconds 1" << "12x" << 49 << "12x" << "12x" << none << true;
+        QTest::newRow("station 1 interval x") << 1 << "Seconds 1" << "x" << 49 << "5" << "5" << none << true;
+        QTest::newRow("station 2 interval 3") << 2 << "Seconds 2" << "3" << 49 << "5" << "5" << none << true;
+        QTest::newRow("station 2 interval 0 runs nothing") << 2 << "Seconds 2" << "0" << 49 << "0" << "0" << none << true;
+        QTest::newRow("station 2 interval x ends start-up")
+            << 2 << "Seconds 2" << "x" << 49 << "x" << "x"
+            << QStringList {"error: 'x' is not a valid integer value."} << false;
+    }
+
+    void storedValuesAtStartUp()
+    {
+        QFETCH(int, stationNumber);
+        QFETCH(QString, setting);
+        QFETCH(QString, stored);
+        QFETCH(int, slider);
+        QFETCH(QString, interval);
+        QFETCH(QString, storedAfter);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, ipFilled);
+
+        ProgramFixture f;
+        f.start();
+        QVERIFY(f.window().close());
+        f.program.reset();
+        f.settings.WriteSetting("Orvane", setting, stored);
+
+        f.start();
+        ClockStation &s = f.station(stationNumber);
+        QCOMPARE(f.messages.shown, shown);
+        QCOMPARE(s.brightnessSlider()->value(), slider);
+        QCOMPARE(s.intervalField()->text(), interval);
+        QCOMPARE(f.read(setting), storedAfter);
+        // A failing step ends the creation steps: no address reaches the fields or sockets.
+        for (int n : {1, 2}) {
+            QCOMPARE(f.station(n).ipField()->text(), ipFilled ? QStringLiteral("0.0.0.0") : QString());
+            QCOMPARE(f.station(n).host(), ipFilled ? QStringLiteral("0.0.0.0") : QString());
+        }
+        QVERIFY(f.window().isEnabled());
+    }
+
+    void unreadableHiveIsReportedAndKept()
+    {
+        ProgramFixture f;
+        const QByteArray garbage = "not a hive\n[HKEY_CURRENT_USER\\Orvane\n\"x\"=???\n";
+        writeHive(f.hivePath(), garbage);
+
+        f.start();
+        // The serial settings are the first to be read: their failure ends the creation steps.
+        QCOMPARE(f.messages.takeAll(), QStringList {"error: Failed to load settings."});
+        QCOMPARE(f.station(1).ipField()->text(), QString());
+        QCOMPARE(f.read("First time1"), QString());
+        QCOMPARE(f.messages.takeAll(), QStringList {"message: Error opening/creating key : Orvane"});
+        f.settings.WriteSetting("Orvane", "Seconds 1", "7");
+        QCOMPARE(f.messages.takeAll(), QStringList {"message: Error opening/creating key : Orvane"});
+
+        // Closing cannot store the serial settings: the window stays open, and so does the file.
+        f.window().show();
+        QSignalSpy closed(&f.window(), &MainWindow::closed);
+        QVERIFY(!f.window().close());
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(f.window().isVisible());
+        QCOMPARE(f.messages.takeAll(), QStringList {"error: Failed to store settings."});
+        QCOMPARE(fileBytes(f.hivePath()), garbage);
+    }
+
+    void nonStringValueEndsStartUp()
+    {
+        ProgramFixture f;
+        f.start();
+        QVERIFY(f.window().close());
+        f.program.reset();
+        QVERIFY(f.settings.withKey("Orvane", [](RegistryHive &hive) {
+            hive.setValue("Orvane", RegistryValue::dword("Seconds 1", 12));
+        }));
+        f.start();
+        QCOMPARE(f.messages.shown, QStringList {"error: Invalid data type for 'Seconds 1'."});
+        QCOMPARE(f.station(1).intervalField()->text(), QStringLiteral("0"));
+        QCOMPARE(f.station(1).host(), QString());
+    }
+
+    void selectedTabCaptionIsRed()
+    {
+        ProgramFixture f;
+        f.start();
+        StationTabBar *bar = f.window().tabBar();
+        f.window().show();
+        for (int selected : {0, 1}) {
+            f.window().pageControl()->setCurrentIndex(selected);
+            const QImage image = bar->grab().toImage();
+            for (int tab : {0, 1}) {
+                const QRect rect = bar->tabRect(tab);
+                const QColor wanted = StationTabBar::captionColour(tab == selected);
+                bool found = false;
+                for (int y = rect.top(); y <= rect.bottom() && !found; ++y)
+                    for (int x = rect.left(); x <= rect.right() && !found; ++x)
+                        found = image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio()) == wanted;
+                QVERIFY2(found, qPrintable(QStringLiteral("tab %1 lacks its caption colour").arg(tab)));
+            }
+        }
+        QCOMPARE(StationTabBar::captionColour(true), QColor(255, 0, 0));
+        QCOMPARE(StationTabBar::captionColour(false), QColor(128, 128, 128));
+        QCOMPARE(StationTabBar::captionFont().pixelSize(), 16);
+    }
+
+    void everyVisibleControlHasAnAccessibleName()
+    {
+        ProgramFixture f;
+        f.start();
+        f.window().show();
+        for (int page : {0, 1}) {
+            f.window().pageControl()->setCurrentIndex(page);
+            const auto widgets = f.window().findChildren<QWidget *>();
+            for (QWidget *widget : widgets) {
+                if (!widget->isVisible() || !widget->focusPolicy())
+                    continue;
+                QAccessibleInterface *ifc = QAccessible::queryAccessibleInterface(widget);
+                QVERIFY(ifc);
+                QVERIFY2(!ifc->text(QAccessible::Name).trimmed().isEmpty(),
+                         qPrintable(widget->objectName() + " " + widget->metaObject()->className()));
+            }
+        }
+    }
+
+    void controlsWorkThroughAccessibility()
+    {
+        ProgramFixture f;
+        f.start();
+        ClockStation &s = f.station(1);
+        s.setHost(QStringLiteral("127.0.0.251")); // nothing listens there: refused at once
+
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(s.connectButton());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));
+
+        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(s.brightnessSlider());
+        slider->valueInterface()->setCurrentValue(70);
+        QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("70"));
+
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(s.timeDateCheckBox());
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(f.messages.shown.contains("message: Not connected"));
+        QVERIFY(!s.timeDateCheckBox()->isChecked());
+    }
+
+    void openLogShowsActiveStationsWindow()
+    {
+        ProgramFixture f;
+        f.start();
+        f.window().pageControl()->setCurrentIndex(1);
+        f.window().OpenLogClick();
+        QVERIFY(f.program->logWindow(2).isVisible());
+        QVERIFY(!f.program->logWindow(1).isVisible());
+        f.window().pageControl()->setCurrentIndex(0);
+        f.window().OpenLogClick();
+        QVERIFY(f.program->logWindow(1).isVisible());
+    }
+
+    void terminationSignalClosesLikeTheCloseBox()
+    {
+        ProgramFixture f;
+        f.start();
+        f.window().show();
+        SignalCloser closer(&f.window());
+        QSignalSpy closed(&f.window(), &MainWindow::closed);
+        std::raise(SIGTERM);
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(!f.window().isVisible());
+        QCOMPARE(f.read("Luminosity 1"), QStringLiteral("4"));
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"

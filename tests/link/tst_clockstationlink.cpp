@@ -1,0 +1,375 @@
+#include "commands/commands.h"
+#include "fakeclockmodule.h"
+#include "programfixture.h"
+#include "sampling/dialmeter.h"
+#include "sampling/stationchart.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+
+namespace {
+
+// Each case runs its module on an address of its own.
+QHostAddress moduleAddress(int n)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + n));
+}
+
+int attemptsIn(const QSignalSpy &states)
+{
+    int attempts = 0;
+    for (const QList<QVariant> &call : states)
+        attempts += call.at(0).value<QAbstractSocket::SocketState>() == QAbstractSocket::ConnectingState;
+    return attempts;
+}
+
+QByteArray twice(const QString &command)
+{
+    return toWire(command) + toWire(command);
+}
+
+} // namespace
+
+class TestClockStationLink : public QObject
+{
+    Q_OBJECT
+
+    // Starts the program with station `number` aimed at a listening module.
+    void startConnected(ProgramFixture &f, FakeClockModule &module, int number = 1)
+    {
+        QVERIFY(module.listen());
+        f.start();
+        ClockStation &s = f.station(number);
+        s.setHost(module.address().toString());
+        s.connectButton()->click();
+        QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));
+        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
+        QVERIFY(module.waitForReceived(2 * 13));
+    }
+
+private slots:
+    void connectsAndSendsTheLevelTwice()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(1));
+        startConnected(f, module);
+        ClockStation &s = f.station(1);
+        // The slider stands at its lowest position after a first run: level 101.
+        QCOMPARE(module.received(), twice(BrightnessLevelCommand(101)));
+        QVERIFY(s.resetButton()->isEnabled());
+        QVERIFY(s.tickTimer()->isActive());
+        QVERIFY(f.messages.shown.isEmpty());
+
+        // A click while connected disconnects and resets the readings.
+        s.temperatureMeter()->setPosition(23);
+        s.temperatureField()->setText("23,4");
+        s.temperatureChart()->addPoint(1, 23.4, Qt::red);
+        s.connectButton()->click();
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QVERIFY(!s.resetButton()->isEnabled());
+        QVERIFY(!s.tickTimer()->isActive());
+        QCOMPARE(s.temperatureMeter()->position(), 0);
+        QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
+        QCOMPARE(s.humidityField()->text(), QStringLiteral("0"));
+        QCOMPARE(s.temperatureChart()->pointCount(), 0);
+        QTRY_VERIFY(!module.hasLink());
+    }
+
+    void moduleClosingLeavesConnectedCaption()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(2));
+        startConnected(f, module);
+        ClockStation &s = f.station(1);
+        module.send("23.4 56");
+        QTRY_COMPARE(s.humidityField()->text(), QStringLiteral("56"));
+
+        module.closeLink();
+        QTRY_VERIFY(!s.resetButton()->isEnabled());
+        QCOMPARE(s.linkState(), QStringLiteral("Connected"));
+        QCOMPARE(s.linkErrorCounter(), 0);
+        QCOMPARE(s.temperatureField()->text(), QStringLiteral("23,4"));
+        QCOMPARE(s.temperatureMeter()->position(), 23);
+        QVERIFY(s.tickTimer()->isActive());
+        // Nothing leaves a dead link, and nothing complains.
+        s.timeSetButton()->click();
+        QTest::qWait(50);
+        QCOMPARE(module.connectionCount(), 1);
+        QVERIFY(f.messages.shown.isEmpty());
+
+        s.connectButton()->click();
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        s.connectButton()->click();
+        QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));
+        QVERIFY(module.waitForConnection(2));
+        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
+    }
+
+    void clickWhileTryingChangesNothing()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(3));
+        QVERIFY(module.listen());
+        f.start();
+        ClockStation &s = f.station(2);
+        s.setHost(module.address().toString());
+        s.connectButton()->click();
+        s.connectButton()->click();
+        QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));
+        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
+        QTest::qWait(50);
+        QCOMPARE(module.connectionCount(), 1);
+    }
+
+    void refusingModuleCostsFiveAttempts()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(4));
+        QVERIFY(module.listen());
+        module.refuse();
+        f.start();
+        ClockStation &s = f.station(1);
+        s.setHost(module.address().toString());
+        QSignalSpy states(s.clientSocket(), &QAbstractSocket::stateChanged);
+
+        s.connectButton()->click();
+        QTRY_COMPARE(s.linkErrorCounter(), 5);
+        QTest::qWait(100);
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QCOMPARE(attemptsIn(states), 5);
+        QCOMPARE(f.pause.pauses.size(), 5);
+        QVERIFY(f.pause.pauses.at(0) == std::chrono::milliseconds(1000));
+        QVERIFY(f.messages.shown.isEmpty());
+        // The tick keeps running after the last retry.
+        QVERIFY(s.tickTimer()->isActive());
+
+        states.clear();
+        s.connectButton()->click();
+        QTRY_COMPARE(s.linkErrorCounter(), 6);
+        QTest::qWait(100);
+        QCOMPARE(attemptsIn(states), 1);
+        QCOMPARE(f.messages.takeAll(), QStringList {"information: Failed to join network !"});
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+
+        states.clear();
+        s.connectButton()->click();
+        QTRY_COMPARE(s.linkErrorCounter(), 7);
+        QTest::qWait(100);
+        QCOMPARE(attemptsIn(states), 1);
+        QVERIFY(f.messages.shown.isEmpty());
+
+        // A module that answers again is joined; the counter stays.
+        QVERIFY(module.listen());
+        s.connectButton()->click();
+        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
+        QCOMPARE(s.linkErrorCounter(), 7);
+    }
+
+    void emptyHostFailsAtOnceAndReportsOnce()
+    {
+        ProgramFixture f;
+        f.start();
+        ClockStation &s = f.station(2);
+        s.ipField()->setText(QString());
+        s.saveIpButton()->click();
+        QCOMPARE(f.read("Orvane IP1"), QString());
+
+        s.connectButton()->click();
+        QCOMPARE(s.linkErrorCounter(), 5);
+        QCOMPARE(f.pause.pauses.size(), 5);
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QCOMPARE(f.messages.takeAll(), QStringList {"error: No address specified."});
+        QVERIFY(s.tickTimer()->isActive());
+
+        s.connectButton()->click();
+        QCOMPARE(f.messages.takeAll(),
+                 (QStringList {"information: Failed to join network !", "error: No address specified."}));
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+    }
+
+    void resetSendsTwiceThenDisconnects()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(5));
+        startConnected(f, module, 2);
+        ClockStation &s = f.station(2);
+        module.send("21.5 40");
+        QTRY_COMPARE(s.humidityMeter()->position(), 40);
+        module.clearReceived();
+
+        s.resetButton()->click();
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QCOMPARE(s.temperatureMeter()->position(), 0);
+        QCOMPARE(s.humidityMeter()->position(), 0);
+        QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
+        QTRY_COMPARE(module.received(), QByteArray("8|8|"));
+        QTRY_VERIFY(!module.hasLink());
+    }
+
+    void saveIpWhileConnected()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(6));
+        startConnected(f, module);
+        ClockStation &s = f.station(1);
+        const QString before = s.host();
+
+        // The same host in other letters is no change.
+        s.ipField()->setText(before.toUpper());
+        s.saveIpButton()->click();
+        QVERIFY(f.messages.shown.isEmpty());
+
+        s.ipField()->setText("127.0.0.99");
+        s.saveIpButton()->click();
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"error: Can't change value while socket is active."});
+        QCOMPARE(f.read("Orvane IP"), QStringLiteral("127.0.0.99"));
+        QCOMPARE(s.host().toLower(), before.toLower());
+        QCOMPARE(s.linkState(), QStringLiteral("Connected"));
+
+        s.connectButton()->click();
+        s.saveIpButton()->click();
+        QCOMPARE(s.host(), QStringLiteral("127.0.0.99"));
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void frames_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("temperatureText");
+        QTest::addColumn<QString>("humidityText");
+        QTest::addColumn<int>("temperatureMeter");
+        QTest::addColumn<int>("humidityMeter");
+
+        // Every case starts from a reading of 20,0 and 50.
+        QTest::newRow("reading") << QByteArray("23.4 56") << "23,4" << "56" << 23 << 56;
+        QTest::newRow("*HEL changes nothing") << QByteArray("*HELLO") << "20,0" << "50" << 20 << 50;
+        QTest::newRow("*hel is a reading") << QByteArray("*hel 77") << "*hel" << "77" << 20 << 50;
+        QTest::newRow("one-digit temperature") << QByteArray("9.5 40") << "9,5 " << "0" << 20 << 50;
+        QTest::newRow("negative") << QByteArray("-5.3 45") << "-5,3" << "45" << 0 << 45;
+        QTest::newRow("humidity not a number") << QByteArray("23.4 5x") << "23,4" << "5x" << 20 << 50;
+        QTest::newRow("temperature not a number") << QByteArray("2x.4 56") << "2x,4" << "56" << 20 << 50;
+        QTest::newRow("above the ranges") << QByteArray("70.0 99x") << "70,0" << "99" << 50 << 99;
+        QTest::newRow("two frames in one read") << QByteArray("23.4 5624.1 57") << "23,4" << "56" << 23 << 56;
+        QTest::newRow("short frame") << QByteArray("23") << "23" << "" << 20 << 50;
+    }
+
+    void frames()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, temperatureText);
+        QFETCH(QString, humidityText);
+        QFETCH(int, temperatureMeter);
+        QFETCH(int, humidityMeter);
+
+        static int address = 20;
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(address++));
+        startConnected(f, module, 2);
+        ClockStation &s = f.station(2);
+        module.send("20.0 50");
+        QTRY_COMPARE(s.humidityMeter()->position(), 50);
+
+        module.send(frame);
+        QTRY_COMPARE(s.rawFrameField()->text(), QString::fromLatin1(frame));
+        QCOMPARE(s.temperatureField()->text(), temperatureText);
+        QCOMPARE(s.humidityField()->text(), humidityText);
+        QCOMPARE(s.temperatureMeter()->position(), temperatureMeter);
+        QCOMPARE(s.humidityMeter()->position(), humidityMeter);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void emptyReadEmptiesTheFields()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(7));
+        startConnected(f, module);
+        ClockStation &s = f.station(1);
+        module.send("23.4 56");
+        QTRY_COMPARE(s.humidityMeter()->position(), 56);
+        s.readAction(); // a readable notification with nothing waiting
+        QCOMPARE(s.rawFrameField()->text(), QString());
+        QCOMPARE(s.temperatureField()->text(), QString());
+        QCOMPARE(s.humidityField()->text(), QString());
+        QCOMPARE(s.temperatureMeter()->position(), 23);
+        QCOMPARE(s.humidityMeter()->position(), 56);
+    }
+
+    void aFloodingModuleKeepsEachReadSmall()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(8));
+        startConnected(f, module);
+        ClockStation &s = f.station(1);
+        const QByteArray megabyte = QByteArray("31.0 62") + QByteArray(1024 * 1024, 'x');
+        int longest = 0;
+        QObject context;
+        connect(s.rawFrameField(), &QLineEdit::textChanged, &context,
+                [&](const QString &text) { longest = std::max<int>(longest, text.size()); });
+        module.send(megabyte);
+        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(s.clientSocket()->bytesAvailable(), qint64(0), 20000);
+        module.send("22.0 44");
+        QTRY_COMPARE_WITH_TIMEOUT(s.rawFrameField()->text(), QStringLiteral("22.0 44"), 20000);
+        QVERIFY(longest <= ClockStation::ReadChunk);
+        QCOMPARE(s.humidityField()->text(), QStringLiteral("44"));
+    }
+
+    void sliderSendsAtOnce()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(9));
+        startConnected(f, module);
+        ClockStation &s = f.station(1);
+        module.clearReceived();
+
+        s.brightnessSlider()->setValue(75);
+        QTRY_COMPARE(module.received(), toWire(BrightnessLevelCommand(75)));
+        QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("75"));
+
+        module.clearReceived();
+        for (int i = 0; i < 3; ++i)
+            s.brightnessSlider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QTRY_COMPARE(module.received(), toWire(BrightnessLevelCommand(74)) + toWire(BrightnessLevelCommand(73))
+                                            + toWire(BrightnessLevelCommand(72)));
+        QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("78"));
+
+        module.clearReceived();
+        s.brightnessSlider()->setValue(49);
+        QTRY_COMPARE(module.received(), toWire(BrightnessStepCommand(5)));
+        QCOMPARE(module.received().size(), 12);
+
+        // Station 2 neither sends on station 1's link nor writes its setting.
+        module.clearReceived();
+        f.station(2).brightnessSlider()->setValue(60);
+        QTest::qWait(50);
+        QVERIFY(module.received().isEmpty());
+        QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("49"));
+        QCOMPARE(f.read("Luminosity slider 2"), QStringLiteral("60"));
+    }
+
+    void nothingLeavesWhileNotConnected()
+    {
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(10));
+        QVERIFY(module.listen());
+        f.start();
+        ClockStation &s = f.station(1);
+        s.setHost(module.address().toString());
+        s.brightnessSlider()->setValue(80);
+        s.timeSetButton()->click();
+        s.connectButton()->click(); // trying: sends made now leave nothing
+        s.brightnessSlider()->setValue(81);
+        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
+        QVERIFY(module.waitForReceived(24));
+        QTest::qWait(50);
+        QCOMPARE(module.received(), twice(BrightnessLevelCommand(150 - 81)));
+        QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("81"));
+    }
+};
+
+QTEST_MAIN(TestClockStationLink)
+#include "tst_clockstationlink.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/appservices.h"
+#include "app/clockstation.h"
+#include "app/mainwindow.h"
+#include "app/program.h"
+#include "fakeclock.h"
+#include "nopause.h"
+#include "recordingmessages.h"
+#include "sampling/timeformat.h"
+#include "settings/settingsstore.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The whole program on a private hive, a still clock, no pauses and recorded
+// message boxes.
+class ProgramFixture
+{
+public:
+    explicit ProgramFixture(const TimeFormat &format = TimeFormat(QStringLiteral("%H:%M:%S"),
+                                                                  QStringLiteral("%d/%m/%Y")))
+        : services {settings, messages, clock, pause, format}
+    {
+    }
+
+    QString hivePath() const { return directory.filePath(QStringLiteral("registry.reg")); }
+
+    Program &start()
+    {
+        program = std::make_unique<Program>(services);
+        return *program;
+    }
+
+    MainWindow &window() const { return program->mainWindow(); }
+    ClockStation &station(int number) const { return program->mainWindow().station(number); }
+
+    QString read(const QString &name) { return settings.ReadSetting(QStringLiteral("Orvane"), name); }
+
+    QTemporaryDir directory;
+    RecordingMessages messages;
+    SettingsStore settings {hivePath(), messages};
+    FakeClock clock;
+    NoPause pause;
+    AppServices services;
+    std::unique_ptr<Program> program;
+};
