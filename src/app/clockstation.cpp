@@ -358,6 +358,11 @@ void ClockStation::attachLogWindow(LogWindow *window)
             [this] { userAction(&ClockStation::clearLogAction); });
 }
 
+LogWindow *ClockStation::logWindow() const
+{
+    return m_logWindow;
+}
+
 LogGrid *ClockStation::logGrid() const
 {
     return m_logWindow ? m_logWindow->grid() : nullptr;

@@ -59,7 +59,7 @@ public:
 
     // The log window is created after the main window; until then no tick runs.
     void attachLogWindow(LogWindow *window);
-    LogWindow *logWindow() const { return m_logWindow; }
+    LogWindow *logWindow() const;
 
     // The link state is the connect button's caption and nothing else.
     QString linkState() const;

@@ -3,6 +3,7 @@
 #include "app/appservices.h"
 #include "app/clockstation.h"
 #include "app/errordisplay.h"
+#include "app/pagecontrol.h"
 #include "app/pcclock.h"
 #include "app/programicon.h"
 #include "app/stationtabbar.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
@@ -55,11 +57,9 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
 
     QWidget *toolbar = buildToolbar(content);
 
-    m_pageControl = new QTabWidget(content);
+    m_pageControl = new PageControl(content);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
-    m_tabBar = new StationTabBar(m_pageControl);
-    m_tabBar->setObjectName(QStringLiteral("PageControl1TabBar"));
-    m_pageControl->setTabBar(m_tabBar);
+    m_tabBar = m_pageControl->stationTabBar();
     m_pageControl->setGeometry(8, 61, 1353, 874);
 
     for (const StationConfig &config : {StationConfig::station1(), StationConfig::station2()}) {
@@ -69,8 +69,6 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
         m_stations[config.number - 1] =
             std::make_unique<ClockStation>(config, m_services, page, toolbar, this);
     }
-    connect(m_pageControl, &QTabWidget::currentChanged, m_tabBar,
-            qOverload<>(&QWidget::update));
 
     resize(OuterSize);
     setMaximumSize(OuterSize);

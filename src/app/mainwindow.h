@@ -8,7 +8,7 @@
 #include <memory>
 
 class ClockStation;
-class QTabWidget;
+class PageControl;
 class QToolButton;
 class StationTabBar;
 struct AppServices;
@@ -31,7 +31,7 @@ public:
 
     ClockStation &station(int number) const;
     ClockStation &activeStation() const;
-    QTabWidget *pageControl() const { return m_pageControl; }
+    PageControl *pageControl() const { return m_pageControl; }
     StationTabBar *tabBar() const { return m_tabBar; }
     SerialSettings &serialSettings() { return m_serialSettings; }
 
@@ -50,7 +50,7 @@ private:
 
     AppServices &m_services;
     SerialSettings m_serialSettings;
-    QTabWidget *m_pageControl = nullptr;
+    PageControl *m_pageControl = nullptr;
     StationTabBar *m_tabBar = nullptr;
     std::array<std::unique_ptr<ClockStation>, 2> m_stations;
 };

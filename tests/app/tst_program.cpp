@@ -1,3 +1,4 @@
+#include "app/pagecontrol.h"
 #include "app/signalcloser.h"
 #include "app/stationtabbar.h"
 #include "log/logwindow.h"
