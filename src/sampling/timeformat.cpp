@@ -1,0 +1,102 @@
+#include "timeformat.h"
+
+#include <cwchar>
+#include <langinfo.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Text of the C library, in the locale's multibyte encoding.
+QString fromMultibyte(const char *text)
+{
+    std::mbstate_t state {};
+    const char *source = text;
+    const std::size_t length = std::mbsrtowcs(nullptr, &source, 0, &state);
+    if (length == static_cast<std::size_t>(-1))
+        return QString::fromLatin1(text);
+    std::wstring wide(length, L'\0');
+    source = text;
+    state = {};
+    std::mbsrtowcs(wide.data(), &source, length, &state);
+    return QString::fromStdWString(wide);
+}
+
+std::tm toTm(const QDate &date, const QTime &time)
+{
+    std::tm fields {};
+    fields.tm_year = date.year() - 1900;
+    fields.tm_mon = date.month() - 1;
+    fields.tm_mday = date.day();
+    fields.tm_wday = date.dayOfWeek() % 7;
+    fields.tm_yday = date.dayOfYear() - 1;
+    fields.tm_hour = time.hour();
+    fields.tm_min = time.minute();
+    fields.tm_sec = time.second();
+    fields.tm_isdst = -1;
+    return fields;
+}
+
+// wcsftime writes the locale's texts (AM/PM, month names) as wide characters
+// itself, so no separate decoding of strftime's multibyte output can go wrong.
+QString format(const QString &pattern, const QDate &date, const QTime &time)
+{
+    if (pattern.isEmpty())
+        return {};
+    const std::wstring widePattern = pattern.toStdWString();
+    const std::tm fields = toTm(date, time);
+    // A result of 0 is either an empty text or one that did not fit; a few
+    // growing buffers settle which, without looping on a pattern that is
+    // legitimately empty (such as "%p" where the locale has no AM/PM).
+    for (std::size_t capacity = 64; capacity <= 16384; capacity *= 4) {
+        std::vector<wchar_t> buffer(capacity);
+        const std::size_t written
+            = std::wcsftime(buffer.data(), buffer.size(), widePattern.c_str(), &fields);
+        if (written > 0)
+            return QString::fromWCharArray(buffer.data(), qsizetype(written));
+    }
+    return {};
+}
+
+} // namespace
+
+TimeFormat::TimeFormat(const QString &timePattern, const QString &datePattern)
+    : m_timePattern(timePattern)
+    , m_datePattern(datePattern)
+{
+}
+
+TimeFormat TimeFormat::fromLocale()
+{
+    const TimeFormat fallback;
+    QString timePattern = fromMultibyte(nl_langinfo(T_FMT));
+    QString datePattern = fromMultibyte(nl_langinfo(D_FMT));
+    return TimeFormat(timePattern.isEmpty() ? fallback.timePattern() : timePattern,
+                      datePattern.isEmpty() ? fallback.datePattern() : datePattern);
+}
+
+QString TimeFormat::longTime(const QTime &time) const
+{
+    // The time format has no use for a date; a fixed one keeps the text the
+    // same whenever it is made.
+    if (!time.isValid())
+        return {};
+    return format(m_timePattern, QDate(2000, 1, 1), time);
+}
+
+QString TimeFormat::shortDate(const QDate &date) const
+{
+    if (!date.isValid())
+        return {};
+    return format(m_datePattern, date, QTime(0, 0));
+}
+
+QString TimeFormat::timePattern() const
+{
+    return m_timePattern;
+}
+
+QString TimeFormat::datePattern() const
+{
+    return m_datePattern;
+}
