@@ -45,9 +45,9 @@ QString CalibrationCommand(const QString &temperatureOffset, const QString &humi
 QByteArray toWire(const QString &command)
 {
     // The ICU converter behind QStringEncoder substitutes 0x1A for what the
-    // code page lacks. Encoding one code point at a time finds those places,
-    // so that each such character (a lone surrogate too) becomes one "?".
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+    // code page lacks, and stays in its error state afterwards. Encoding each
+    // code point with a converter of its own finds those places, so that
+    // each such character (a lone surrogate too) becomes one "?".
     const QStringView text(command);
     QByteArray wire;
     wire.reserve(text.size());
@@ -57,7 +57,7 @@ QByteArray toWire(const QString &command)
             ? 2
             : 1;
         const QStringView codePoint = text.mid(at, length);
-        encoder.resetState();
+        QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
         const QByteArray bytes = encoder.encode(codePoint);
         const bool substituted = bytes == "\x1A" && codePoint != u"\x1A";
         if (encoder.hasError() || bytes.size() != 1 || substituted)
