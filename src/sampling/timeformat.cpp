@@ -7,9 +7,19 @@
 
 namespace {
 
-// Text of the C library, in the locale's multibyte encoding.
-QString fromMultibyte(const char *text)
+// A pattern of the current LC_TIME. LC_TIME and LC_CTYPE may be set apart,
+// to locales of different charsets (LC_TIME=de_DE.ISO-8859-1 under a UTF-8
+// LANG), so LC_TIME's texts cannot be decoded through LC_CTYPE safely;
+// glibc's wide copy of the pattern needs no decoding at all.
+enum class Pattern { Time, Date };
+
+QString localePattern(Pattern pattern)
 {
+#ifdef __GLIBC__
+    const nl_item item = pattern == Pattern::Time ? _NL_WT_FMT : _NL_WD_FMT;
+    return QString::fromWCharArray(reinterpret_cast<const wchar_t *>(nl_langinfo(item)));
+#else
+    const char *text = nl_langinfo(pattern == Pattern::Time ? T_FMT : D_FMT);
     std::mbstate_t state {};
     const char *source = text;
     const std::size_t length = std::mbsrtowcs(nullptr, &source, 0, &state);
@@ -20,6 +30,7 @@ QString fromMultibyte(const char *text)
     state = {};
     std::mbsrtowcs(wide.data(), &source, length, &state);
     return QString::fromStdWString(wide);
+#endif
 }
 
 std::tm toTm(const QDate &date, const QTime &time)
@@ -37,8 +48,9 @@ std::tm toTm(const QDate &date, const QTime &time)
     return fields;
 }
 
-// wcsftime writes the locale's texts (AM/PM, month names) as wide characters
-// itself, so no separate decoding of strftime's multibyte output can go wrong.
+// strftime's multibyte output would have to be decoded through LC_CTYPE,
+// which need not match LC_TIME (see above); wcsftime gives the locale's
+// texts (AM/PM, month names) as wide characters directly.
 QString format(const QString &pattern, const QDate &date, const QTime &time)
 {
     if (pattern.isEmpty())
@@ -69,8 +81,8 @@ TimeFormat::TimeFormat(const QString &timePattern, const QString &datePattern)
 TimeFormat TimeFormat::fromLocale()
 {
     const TimeFormat fallback;
-    QString timePattern = fromMultibyte(nl_langinfo(T_FMT));
-    QString datePattern = fromMultibyte(nl_langinfo(D_FMT));
+    const QString timePattern = localePattern(Pattern::Time);
+    const QString datePattern = localePattern(Pattern::Date);
     return TimeFormat(timePattern.isEmpty() ? fallback.timePattern() : timePattern,
                       datePattern.isEmpty() ? fallback.datePattern() : datePattern);
 }
