@@ -16,8 +16,8 @@ public:
     // locale that gives an empty pattern gets the default for it.
     static TimeFormat fromLocale();
 
-    // strftime of the pattern under the current LC_TIME; an invalid time or
-    // date gives an empty text.
+    // The pattern put through wcsftime, the wide form of strftime, under the
+    // current LC_TIME; an invalid time or date gives an empty text.
     QString longTime(const QTime &time) const;
     QString shortDate(const QDate &date) const;
 
