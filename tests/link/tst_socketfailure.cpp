@@ -1,0 +1,149 @@
+#include "fakeclockmodule.h"
+#include "link/socketfailure.h"
+
+#include <QMetaEnum>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+using Error = QAbstractSocket::SocketError;
+
+class TestSocketFailure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mapping_data()
+    {
+        QTest::addColumn<Error>("error");
+        QTest::addColumn<bool>("linkWasUp");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("report");
+
+        QTest::newRow("refused") << Error::ConnectionRefusedError << false << 10061
+                                 << "Asynchronous socket error 10061";
+        QTest::newRow("timed out")
+            << Error::SocketTimeoutError << false << 10060 << "Asynchronous socket error 10060";
+        QTest::newRow("host not found")
+            << Error::HostNotFoundError << false << 11001
+            << "Windows socket error: No such host is known (11001), on API 'ASync Lookup'";
+        QTest::newRow("unreachable")
+            << Error::NetworkError << false << 10065 << "Asynchronous socket error 10065";
+        QTest::newRow("access") << Error::SocketAccessError << false << 10013
+                                << "Asynchronous socket error 10013";
+        QTest::newRow("resources")
+            << Error::SocketResourceError << false << 10055 << "Asynchronous socket error 10055";
+        QTest::newRow("link up, network failure")
+            << Error::NetworkError << true << 10053
+            << "Windows socket error: An established connection was aborted by the software in "
+               "your host machine (10053), on API 'recv'";
+        QTest::newRow("link up, out of buffers")
+            << Error::SocketResourceError << true << 10055
+            << "Windows socket error: An operation on a socket could not be performed because the "
+               "system lacked sufficient buffer space or because a queue was full (10055), on API "
+               "'send'";
+        QTest::newRow("link up, timed out")
+            << Error::SocketTimeoutError << true << 10060
+            << "Windows socket error: A connection attempt failed because the connected party did "
+               "not properly respond after a period of time, or established connection failed "
+               "because connected host has failed to respond (10060), on API 'recv'";
+    }
+
+    void mapping()
+    {
+        QFETCH(Error, error);
+        QFETCH(bool, linkWasUp);
+        const auto failure = socketFailureFor(error, linkWasUp);
+        QVERIFY(failure);
+        QTEST(failure->code, "code");
+        QTEST(failure->report, "report");
+    }
+
+    void orderlyCloseIsNoFailure()
+    {
+        QVERIFY(!socketFailureFor(Error::RemoteHostClosedError, true));
+        QVERIFY(!socketFailureFor(Error::RemoteHostClosedError, false));
+    }
+
+    // Every error Qt can report gets a code and a finished report.
+    void everyErrorIsCovered()
+    {
+        const QMetaEnum errors = QMetaEnum::fromType<Error>();
+        for (int index = 0; index < errors.keyCount(); ++index) {
+            const auto error = Error(errors.value(index));
+            if (error == Error::RemoteHostClosedError)
+                continue;
+            for (const bool up : {false, true}) {
+                const auto failure = socketFailureFor(error, up);
+                QVERIFY2(failure, errors.key(index));
+                QVERIFY2(failure->code != 0, errors.key(index));
+                QVERIFY2(failure->report.contains(QString::number(failure->code)),
+                         errors.key(index));
+                QVERIFY2(!failure->report.contains(QLatin1String("Unknown error")),
+                         errors.key(index));
+            }
+        }
+    }
+
+    void ownFailures()
+    {
+        const SocketFailure timeout = connectTimeoutFailure();
+        QCOMPARE(timeout.code, 10060);
+        QCOMPARE(timeout.report, QStringLiteral("Asynchronous socket error 10060"));
+
+        const SocketFailure noAddress = noAddressFailure();
+        QCOMPARE(noAddress.code, 1110);
+        QCOMPARE(noAddress.report, QStringLiteral("No address specified"));
+    }
+
+    void lookupFailures()
+    {
+        QVERIFY(!hostLookupFailureFor(QHostInfo::NoError));
+        QCOMPARE(hostLookupFailureFor(QHostInfo::HostNotFound)->code, 11001);
+        const auto temporary = hostLookupFailureFor(QHostInfo::UnknownError);
+        QCOMPARE(temporary->code, 11002);
+        QCOMPARE(temporary->report,
+                 QStringLiteral("Windows socket error: This is usually a temporary error during "
+                                "hostname resolution and means that the local server did not "
+                                "receive a response from an authoritative server (11002), on API "
+                                "'ASync Lookup'"));
+    }
+
+    // What Qt really reports for the two cases a station meets most.
+    void refusedAttemptIsSilentCode()
+    {
+        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.201")));
+        QVERIFY(module.listen());
+        module.refuse();
+
+        QTcpSocket socket;
+        QSignalSpy errors(&socket, &QAbstractSocket::errorOccurred);
+        socket.connectToHost(QStringLiteral("127.0.0.201"), 2000);
+        QTRY_COMPARE(errors.size(), 1);
+        const auto failure = socketFailureFor(socket.error(), false);
+        QVERIFY(failure);
+        QCOMPARE(failure->code, 10061);
+    }
+
+    void moduleClosingTheLinkIsNoFailure()
+    {
+        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.202")));
+        QVERIFY(module.listen());
+
+        QTcpSocket socket;
+        QSignalSpy errors(&socket, &QAbstractSocket::errorOccurred);
+        QSignalSpy disconnected(&socket, &QAbstractSocket::disconnected);
+        socket.connectToHost(QStringLiteral("127.0.0.202"), 2000);
+        QVERIFY(module.waitForConnection());
+        QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+
+        module.closeLink();
+        QTRY_COMPARE(disconnected.size(), 1);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(socket.error(), Error::RemoteHostClosedError);
+        QVERIFY(!socketFailureFor(socket.error(), true));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSocketFailure)
+#include "tst_socketfailure.moc"
