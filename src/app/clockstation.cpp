@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -115,6 +116,8 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
     setObjectName(QStringLiteral("station%1").arg(config.number));
     m_clientSocket.setParent(this);
     m_clientSocket.setReadBufferSize(ReadChunk);
+    // The module is on the local network; a desktop proxy setting must not reroute it.
+    m_clientSocket.setProxy(QNetworkProxy::NoProxy);
     m_tickTimer.setParent(this);
     m_tickTimer.setInterval(TickInterval);
     m_tickTimer.setTimerType(Qt::PreciseTimer);
@@ -225,10 +228,14 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_temperatureChart->setObjectName(c.temperatureChart);
     m_temperatureChart->series()->setObjectName(c.temperatureSeries);
     m_temperatureChart->setGeometry(0, 369, 502, 468);
+    m_temperatureChart->setAccessibleName(QStringLiteral("Ambient Temperature"));
+    applyHint(m_temperatureChart, QStringLiteral("Graphicaly shows temperature"), false);
     m_humidityChart = new StationChart(StationChartSettings::humidity(), page);
     m_humidityChart->setObjectName(c.humidityChart);
     m_humidityChart->series()->setObjectName(c.humiditySeries);
     m_humidityChart->setGeometry(504, 369, 439, 468);
+    m_humidityChart->setAccessibleName(QStringLiteral("Ambient Humidity"));
+    applyHint(m_humidityChart, QStringLiteral("Graphicaly shows humidity"), false);
 
     m_clearTemperatureButton = new QPushButton(QStringLiteral("Clear graph"), m_temperatureChart);
     m_clearTemperatureButton->setObjectName(c.clearTemperatureButton);
@@ -315,9 +322,9 @@ void ClockStation::wireControls()
             [this] { userAction(&ClockStation::saveIpAction); });
     connect(m_timeSetButton, &QPushButton::clicked, this,
             [this] { userAction(&ClockStation::timeSetAction); });
-    // clicked() is the user's (and the accessibility press action's) change only;
-    // program-side changes go through setTimeDateChecked().
-    connect(m_timeDateCheckBox, &QCheckBox::clicked, this,
+    // Program-side changes go through setTimeDateChecked() with signals blocked,
+    // so toggled() here is the user's change, by pointer, keys or accessibility.
+    connect(m_timeDateCheckBox, &QCheckBox::toggled, this,
             [this] { userAction(&ClockStation::timeAndDateAction); });
     connect(m_intervalField, &QLineEdit::textEdited, this,
             [this] { userAction(&ClockStation::intervalRule); });
@@ -496,8 +503,12 @@ void ClockStation::onConnectTimeout()
 void ClockStation::send(const QString &command)
 {
     // Nothing is queued for a link that is not up, and nothing is reported.
-    if (socketUp())
+    // Straight to the network, as one send: a close right after (the reset)
+    // must not discard what was sent before it.
+    if (socketUp()) {
         m_clientSocket.write(toWire(command));
+        m_clientSocket.flush();
+    }
 }
 
 void ClockStation::sendTwice(const QString &command)

@@ -49,6 +49,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAccessibleName(QStringLiteral("Tellarin v4.19"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
     content->setFixedSize(ContentWidth, ScrollRange);
@@ -59,6 +60,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
 
     m_pageControl = new PageControl(content);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_pageControl->setAccessibleName(QStringLiteral("Clocks"));
     m_tabBar = m_pageControl->stationTabBar();
     m_pageControl->setGeometry(8, 61, 1353, 874);
 

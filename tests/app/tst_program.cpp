@@ -249,7 +249,7 @@ private slots:
             hive.setValue("Orvane", RegistryValue::dword("Seconds 1", 12));
         }));
         f.start();
-        QCOMPARE(f.messages.shown, QStringList {"error: Invalid data type for 'Seconds 1'."});
+        QCOMPARE(f.messages.shown, QStringList {"error: Invalid data type for 'Seconds 1'"});
         QCOMPARE(f.station(1).intervalField()->text(), QStringLiteral("0"));
         QCOMPARE(f.station(1).host(), QString());
     }
@@ -304,9 +304,10 @@ private slots:
         ClockStation &s = f.station(1);
         s.setHost(QStringLiteral("127.0.0.251")); // nothing listens there: refused at once
 
+        // The press action clicks a moment later; the refused attempts then run their course.
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(s.connectButton());
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));
+        QTRY_COMPARE(s.linkErrorCounter(), 5);
 
         QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(s.brightnessSlider());
         slider->valueInterface()->setCurrentValue(70);

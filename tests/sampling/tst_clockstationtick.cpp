@@ -1,3 +1,4 @@
+#include "app/errordisplay.h"
 #include "commands/commands.h"
 #include "fakeclockmodule.h"
 #include "log/loggrid.h"
@@ -48,10 +49,11 @@ class TestClockStationTick : public QObject
         module.clearReceived();
     }
 
+    // As the tick timer runs it: an error ends the tick and is shown.
     void tickAt(ProgramFixture &f, ClockStation &s, const QTime &time)
     {
         f.clock.instant.setTime(time);
-        s.tickAction();
+        runAction(f.messages, [&] { s.tickAction(); });
     }
 
 private slots:
@@ -198,6 +200,7 @@ private slots:
         connect(f, module2, 2);
         for (int n : {1, 2})
             f.station(n).timeDateCheckBox()->click();
+        QVERIFY(module1.waitForReceived(2 * 20));
         module1.clearReceived();
 
         f.station(1).connectButton()->click();
