@@ -5,5 +5,4 @@ class SettingsStore;
 // Unless "First time1" reads exactly "First time ok", writes the defaults of
 // the program key, the marker first, so that a later failing write does not
 // make the next start seed again. Errors of the store go to the caller.
-void seedDefaultsIfFirstRun(
-    SettingsStore &store); // first-run seeding, the exact order of the description
+void seedDefaultsIfFirstRun(SettingsStore &store);

@@ -10,8 +10,8 @@ constexpr auto Header = QLatin1StringView("Windows Registry Editor Version 5.00"
 constexpr auto Root = QLatin1StringView("HKEY_CURRENT_USER");
 constexpr QChar Separator = QLatin1Char('\\');
 
-// Hex lists are wrapped as regedit does, so that no line of the file runs past
-// 80 columns: at most 77 characters before the continuation backslash.
+// Hex lists are wrapped, like regedit's, to keep lines within 80 columns: at
+// most 77 characters before the continuation backslash.
 constexpr qsizetype HexLineLimit = 77;
 constexpr auto HexIndent = QLatin1StringView("  ");
 

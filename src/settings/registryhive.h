@@ -16,17 +16,23 @@
 class RegistryHive
 {
 public:
-    static std::optional<RegistryHive>
-    parse(const QByteArray &fileContents); // nullopt = unreadable
+    // nullopt = unreadable: anything this syntax does not cover, invalid UTF-8
+    // included. An empty file is an empty hive.
+    static std::optional<RegistryHive> parse(const QByteArray &fileContents);
+    // Value names with control characters, or that are not valid UTF-16, do
+    // not survive this; see isValidKeyPath() for key paths.
     QByteArray serialize() const;
 
-    bool hasKey(const QString &path)
-        const; // path below HKEY_CURRENT_USER, e.g. "Software\\Orvane baud\\ComPort1"
-    void createKey(const QString &path); // creates missing parents too
+    // path below HKEY_CURRENT_USER, e.g. "Software\\Orvane baud\\ComPort1"; the
+    // empty path is HKEY_CURRENT_USER itself. A key exists when it has its own
+    // section or a key below it has one.
+    bool hasKey(const QString &path) const;
+    // Creates missing parents too; an invalid path is ignored.
+    void createKey(const QString &path);
     const RegistryValue *value(const QString &keyPath, const QString &name) const;
-    void setValue(
-        const QString &keyPath,
-        const RegistryValue &value); // replaces any earlier value of that name whatever its kind
+    // Replaces any earlier value of that name whatever its kind, in its place
+    // and keeping the name's letter case; creates the key when missing.
+    void setValue(const QString &keyPath, const RegistryValue &value);
     QList<RegistryValue> values(const QString &keyPath) const;
     QStringList keys() const;
 

@@ -25,8 +25,10 @@ struct RegistryValue
     static RegistryValue string(const QString &name, const QString &text);
     static RegistryValue dword(const QString &name, quint32 value);
 
-    bool isString() const; // String or ExpandString
-    QString text() const; // string kinds: up to the first zero character, nothing expanded
+    // String or ExpandString.
+    bool isString() const;
+    // String kinds: up to the first zero character, nothing expanded.
+    QString text() const;
 
     // The data of a REG_DWORD, when it has the four bytes one needs.
     std::optional<quint32> dwordValue() const;

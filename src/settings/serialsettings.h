@@ -13,24 +13,26 @@ public:
     enum class RtsControl { Disabled, Enabled, Handshake, Toggle };
 
     QString port = QStringLiteral("COM1");
-    QString baudRate
-        = QStringLiteral("9600"); // one of the list's texts ("Custom", "110", ... "256000")
+    // One of the list's texts ("Custom", "110", ... "256000").
+    QString baudRate = QStringLiteral("9600");
     quint32 customBaudRate = 0; // meaningful when baudRate is "Custom"
     QString stopBits = "1", dataBits = "8", parity = "None";
     RtsControl rtsControl = RtsControl::Disabled;
     bool ctsOutputFlow = false, xonXoffIn = false, xonXoffOut = false;
 
-    QString flowControl() const; // "Hardware", "Software", "None" or "Custom" summary
-    void setFlowControl(const QString &summary); // "Custom" leaves the switches
-    static QStringList baudRates(); // "Custom","110",...,"256000"
+    // "Hardware", "Software", "None" or "Custom" summary of the four switches.
+    QString flowControl() const;
+    // Sets the switches of a summary (any letter case); "Custom" leaves them.
+    void setFlowControl(const QString &summary);
+    // "Custom", "110", ..., "256000"
+    static QStringList baudRates();
 
     // location is "<root>\<key path>", the root HKEY_CURRENT_USER (any letter
     // case); the settings live in <key path>\ComPort1. A failed load leaves the
-    // object as it was.
-    void load(SettingsStore &store,
-              const QString &location); // raises TellarinError("Failed to load settings")
-    void store(SettingsStore &store,
-               const QString &location) const; // raises TellarinError("Failed to store settings")
+    // object as it was. Raises TellarinError("Failed to load settings").
+    void load(SettingsStore &store, const QString &location);
+    // Raises TellarinError("Failed to store settings").
+    void store(SettingsStore &store, const QString &location) const;
 
     bool operator==(const SerialSettings &) const = default;
 };
