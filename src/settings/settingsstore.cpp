@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/tellarinerror.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -21,6 +23,23 @@ constexpr std::chrono::milliseconds LockWait = 2s;
 // A lock left by a crashed process on this machine is taken over at once; one
 // this old is taken over whoever left it.
 constexpr std::chrono::milliseconds StaleLockAge = 10s;
+// QLockFile's own wait doubles its pauses, so a waiter can sleep through every
+// moment the lock is free while other instances keep taking it; short even
+// pauses give each waiter its turn.
+constexpr std::chrono::milliseconds LockRetry = 5ms;
+
+bool takeLock(QLockFile &lock)
+{
+    const QDeadlineTimer deadline(LockWait);
+    while (!lock.tryLock(0)) {
+        // Only a lock someone holds is worth waiting for; a folder that refuses
+        // the lock file will not change its mind.
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(LockRetry);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -96,7 +115,7 @@ SettingsStore::openActClose(const QString &keyPath,
 
     QLockFile lock(m_hivePath + QStringLiteral(".lock"));
     lock.setStaleLockTime(StaleLockAge);
-    if (!lock.tryLock(LockWait))
+    if (!takeLock(lock))
         return Outcome::CannotOpen;
 
     // The file is opened for writing as well, so that one the user made
@@ -132,8 +151,11 @@ SettingsStore::openActClose(const QString &keyPath,
     if (!reread || !(*reread == hive))
         return Outcome::SaveFailed;
 
+    // Unbuffered, because a buffered QSaveFile takes a short write (disk full,
+    // file size limit) for success and commits the cut-off file.
     QSaveFile save(m_hivePath);
-    if (!save.open(QIODevice::WriteOnly) || save.write(updated) != updated.size() || !save.commit())
+    if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || save.write(updated) != updated.size() || !save.commit())
         return Outcome::SaveFailed;
     return Outcome::Done;
 }
