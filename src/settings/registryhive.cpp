@@ -310,11 +310,7 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
             if (!path)
                 return std::nullopt;
             // A key named twice gathers the values of both sections, as an import would.
-            current = -1;
-            for (qsizetype i = 0; i < hive.m_keys.size(); ++i) {
-                if (sameName(hive.m_keys.at(i).path, *path))
-                    current = i;
-            }
+            current = hive.indexOfKey(*path);
             if (current < 0) {
                 hive.m_keys.append(Key {*path, {}});
                 current = hive.m_keys.size() - 1;
@@ -326,16 +322,7 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
         const auto value = parseValueLine(lines, next, line);
         if (!value)
             return std::nullopt;
-        Key &key = hive.m_keys[current];
-        const auto earlier
-            = std::find_if(key.values.begin(), key.values.end(),
-                           [&](const RegistryValue &v) { return sameName(v.name, value->name); });
-        if (earlier != key.values.end()) {
-            earlier->kind = value->kind;
-            earlier->data = value->data;
-        } else {
-            key.values.append(*value);
-        }
+        putValue(hive.m_keys[current], *value);
     }
     return hive;
 }
@@ -399,48 +386,29 @@ void RegistryHive::createKey(const QString &path)
     }
 }
 
-RegistryHive::Key *RegistryHive::findKey(const QString &path)
+qsizetype RegistryHive::indexOfKey(const QString &path) const
 {
     const QString normalized = normalizedPath(path);
-    for (Key &key : m_keys) {
-        if (sameName(key.path, normalized))
-            return &key;
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        if (sameName(m_keys.at(i).path, normalized))
+            return i;
     }
-    return nullptr;
-}
-
-const RegistryHive::Key *RegistryHive::findKey(const QString &path) const
-{
-    return const_cast<RegistryHive *>(this)->findKey(path);
+    return -1;
 }
 
 RegistryHive::Key &RegistryHive::keyForWriting(const QString &path)
 {
     createKey(path);
-    if (Key *key = findKey(path))
-        return *key;
+    const qsizetype index = indexOfKey(path);
+    if (index >= 0)
+        return m_keys[index];
     // Only a key that exists through a key below it, or the root, lacks its section.
     m_keys.append(Key {normalizedPath(path), {}});
     return m_keys.last();
 }
 
-const RegistryValue *RegistryHive::value(const QString &keyPath, const QString &name) const
+void RegistryHive::putValue(Key &key, const RegistryValue &value)
 {
-    const Key *key = findKey(keyPath);
-    if (!key)
-        return nullptr;
-    for (const RegistryValue &value : key->values) {
-        if (sameName(value.name, name))
-            return &value;
-    }
-    return nullptr;
-}
-
-void RegistryHive::setValue(const QString &keyPath, const RegistryValue &value)
-{
-    if (!isValidKeyPath(keyPath))
-        return;
-    Key &key = keyForWriting(keyPath);
     for (RegistryValue &earlier : key.values) {
         if (sameName(earlier.name, value.name)) {
             earlier.kind = value.kind;
@@ -451,10 +419,28 @@ void RegistryHive::setValue(const QString &keyPath, const RegistryValue &value)
     key.values.append(value);
 }
 
+const RegistryValue *RegistryHive::value(const QString &keyPath, const QString &name) const
+{
+    const qsizetype index = indexOfKey(keyPath);
+    if (index < 0)
+        return nullptr;
+    for (const RegistryValue &value : m_keys.at(index).values) {
+        if (sameName(value.name, name))
+            return &value;
+    }
+    return nullptr;
+}
+
+void RegistryHive::setValue(const QString &keyPath, const RegistryValue &value)
+{
+    if (isValidKeyPath(keyPath))
+        putValue(keyForWriting(keyPath), value);
+}
+
 QList<RegistryValue> RegistryHive::values(const QString &keyPath) const
 {
-    const Key *key = findKey(keyPath);
-    return key ? key->values : QList<RegistryValue>();
+    const qsizetype index = indexOfKey(keyPath);
+    return index < 0 ? QList<RegistryValue>() : m_keys.at(index).values;
 }
 
 QStringList RegistryHive::keys() const

@@ -50,9 +50,10 @@ private:
         bool operator==(const Key &) const = default;
     };
 
-    Key *findKey(const QString &path);
-    const Key *findKey(const QString &path) const;
+    // The index of the key's own section, -1 when it has none.
+    qsizetype indexOfKey(const QString &path) const;
     Key &keyForWriting(const QString &path);
+    static void putValue(Key &key, const RegistryValue &value);
 
     QList<Key> m_keys;
 };

@@ -229,6 +229,8 @@ private slots:
         QTest::newRow("invalid utf-8")
             << QByteArray("Windows Registry Editor Version 5.00\n\n"
                           "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=\"\xff\"\n");
+        QTest::newRow("cut-off utf-8 in a comment")
+            << QByteArray("Windows Registry Editor Version 5.00\n\n; Gr\xc3");
         const QByteArray header = "Windows Registry Editor Version 5.00\n\n";
         const QByteArray key = header + "[HKEY_CURRENT_USER\\Orvane]\n";
         QTest::newRow("value before any key") << header + "\"a\"=\"b\"\n";
