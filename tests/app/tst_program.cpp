@@ -7,6 +7,7 @@
 #include "settings/registryhive.h"
 #include "settings/serialsettings.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
@@ -289,10 +290,15 @@ private slots:
             for (QWidget *widget : widgets) {
                 if (!widget->isVisible() || !widget->focusPolicy())
                     continue;
+                // A scroll area's viewport is presented by the area itself.
+                if (const auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
+                    area && area->viewport() == widget)
+                    continue;
                 QAccessibleInterface *ifc = QAccessible::queryAccessibleInterface(widget);
                 QVERIFY(ifc);
                 QVERIFY2(!ifc->text(QAccessible::Name).trimmed().isEmpty(),
-                         qPrintable(widget->objectName() + " " + widget->metaObject()->className()));
+                         qPrintable(widget->objectName() + " " + widget->metaObject()->className() + " in "
+                                    + widget->parentWidget()->objectName()));
             }
         }
     }

@@ -200,7 +200,7 @@ private slots:
         connect(f, module2, 2);
         for (int n : {1, 2})
             f.station(n).timeDateCheckBox()->click();
-        QVERIFY(module1.waitForReceived(2 * 20));
+        QVERIFY(module1.waitForReceived(2 * 18)); // "7", time, "Edit3", "010|"
         module1.clearReceived();
 
         f.station(1).connectButton()->click();
