@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// A failure of a station's link as its users know it from the Windows
-// version: a Winsock error code, which the station's error rule looks at,
-// and the text reported when the rule leaves the code standing.
+// A failure of a station's link as users see it reported: a Winsock-style
+// error code, which the station's error rule looks at, and the text shown
+// when the rule leaves the code standing.
 struct SocketFailure
 {
     int code = 0;
