@@ -124,7 +124,7 @@ void AnalogClock::paintEvent(QPaintEvent *)
           };
     drawHand(hourAngle, radius * 0.5, radius * 0.08, std::max(3.0, radius * 0.07), Navy);
     drawHand(minuteAngle, radius * 0.75, radius * 0.1, std::max(2.0, radius * 0.045), Navy);
-    drawHand(secondAngle, radius * 0.84, radius * 0.16, 1.5, Maroon);
+    drawHand(secondAngle, radius * 0.84, radius * 0.16, 2.0, Maroon);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(Navy);
