@@ -212,6 +212,9 @@ void StationChart::drawForeground(QPainter *painter, const QRectF &rect)
     const QPointF origin = chart->mapToScene(chart->mapToPosition(QPointF(0, 0), m_series));
     const QPointF unit = chart->mapToScene(chart->mapToPosition(QPointF(1, 1), m_series));
     const QPointF scale = unit - origin;
+    if (!std::isfinite(origin.x()) || !std::isfinite(origin.y()) || !std::isfinite(scale.x())
+        || !std::isfinite(scale.y()))
+        return; // an axis without extent (0..0) has no place for the line
     const auto toScene = [&](const QPointF &p) {
         return QPointF(origin.x() + p.x() * scale.x(), origin.y() + p.y() * scale.y());
     };

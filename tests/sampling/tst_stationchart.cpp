@@ -130,10 +130,18 @@ private slots:
     {
         QFETCH(double, maximum);
         StationChart chart(StationChartSettings::temperature());
+        chart.addPoint(0, 20, Red);
+        chart.addPoint(1, 21, Red);
+        chart.addPoint(90, 22, Red);
         chart.setBottomAxisMaximum(maximum);
         QCOMPARE(chart.bottomAxisMaximum(), maximum);
         QCOMPARE(chart.bottomAxis()->min(), 0.0);
         QCOMPARE(chart.bottomAxis()->max(), maximum);
+        // Drawn at that range, even an empty one, without trouble.
+        chart.resize(502, 468);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QVERIFY(!chart.grab().isNull());
     }
 
     void aMaximumBelowTheMinimumIsRefused()
