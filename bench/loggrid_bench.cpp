@@ -1,0 +1,112 @@
+// Appends a year of minute samples to a LogGrid shown in a table view, the
+// way the minute sampling does (four cells into the next row, then AddRow),
+// and reports the time it took and the peak memory of the process.
+
+#include "log/loggrid.h"
+#include "log/logwindow.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int MinutesInAYear = 365 * 24 * 60;
+
+// A value of /proc/self/status in kB, such as VmHWM (peak resident size).
+long statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    LogWindow window(LogWindowSettings::station1());
+    LogGrid &grid = *window.grid();
+    QTableView &view = *window.table();
+    window.show();
+    QCoreApplication::processEvents();
+
+    // Texts as the sampling writes them, made beforehand so that the timing
+    // is the table's alone.
+    QList<QString> dates;
+    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1))
+        dates << day.toString(QStringLiteral("dd.MM.yy"));
+    QList<QString> times;
+    for (int minute = 0; minute < 1440; ++minute)
+        times << QTime(0, 0).addSecs(minute * 60).toString(QStringLiteral("HH:mm:ss"));
+    QList<QString> temperatures;
+    for (int tenth = 150; tenth < 300; ++tenth)
+        temperatures << QStringLiteral("%1,%2").arg(tenth / 10).arg(tenth % 10);
+    QList<QString> humidities;
+    for (int percent = 30; percent < 70; ++percent)
+        humidities << QString::number(percent);
+    const long baselineKb = statusKilobytes("VmRSS");
+
+    QElapsedTimer timer;
+    timer.start();
+    int nextRow = 1;
+    for (int minute = 0; minute < MinutesInAYear; ++minute) {
+        grid.setCells(0, nextRow, dates.at(minute / 1440));
+        grid.setCells(1, nextRow, times.at(minute % 1440));
+        grid.setCells(2, nextRow, temperatures.at(minute * 7 % temperatures.size()));
+        grid.setCells(3, nextRow, humidities.at(minute * 3 % humidities.size()));
+        grid.AddRow();
+        ++nextRow;
+    }
+    const qint64 appendMs = timer.elapsed();
+
+    // Let the view lay out the year and paint its last page.
+    timer.restart();
+    view.scrollToBottom();
+    QCoreApplication::processEvents();
+    view.viewport()->grab();
+    const qint64 showMs = timer.elapsed();
+
+    // Scroll through the table a page at a time, painting each page.
+    timer.restart();
+    QScrollBar *bar = view.verticalScrollBar();
+    int pages = 0;
+    for (int position = 0; position <= bar->maximum() && pages < 2000;
+         position += bar->maximum() / 2000 + 1, ++pages) {
+        bar->setValue(position);
+        view.viewport()->grab();
+    }
+    const qint64 scrollMs = timer.elapsed();
+
+    const bool textsKept = grid.RowCount() == MinutesInAYear + 2
+        && grid.Cells(1, MinutesInAYear) == QStringLiteral("23:59:00")
+        && grid.Cells(0, 1) == QStringLiteral("01.01.24");
+
+    QTextStream out(stdout);
+    out << "rows appended:        " << MinutesInAYear << " (RowCount " << grid.RowCount() << ")\n"
+        << "append time:          " << appendMs << " ms (" << appendMs * 1000000 / MinutesInAYear
+        << " ns a row, 4 setCells + AddRow)\n"
+        << "first layout + paint: " << showMs << " ms\n"
+        << "scrolled and painted: " << pages << " pages in " << scrollMs << " ms\n"
+        << "resident before:      " << baselineKb / 1024 << " MB\n"
+        << "resident after:       " << statusKilobytes("VmRSS") / 1024 << " MB\n"
+        << "peak (VmHWM):         " << statusKilobytes("VmHWM") / 1024 << " MB\n"
+        << "texts kept:           " << (textsKept ? "yes" : "NO") << '\n';
+    return textsKept ? 0 : 1;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "log/logrow.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// A station's log table: text cells in columns and rows, row 0 a fixed header
+// row. Storage does not follow RowCount: texts written past the last row stay
+// and reappear when the table grows, and hiding rows erases nothing.
+//
+// As a model it shows the rows below the fixed rows; the fixed row's texts
+// are the horizontal header (headerData), so a view keeps them on top while
+// it scrolls.
+class LogGrid : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // Past these the view's headers alone would need gigabytes.
+    static constexpr int MaximumRowCount = 10'000'000;
+    static constexpr int MaximumColCount = 4096;
+    static constexpr int DefaultColumnWidth = 64;
+
+    explicit LogGrid(QObject *parent = nullptr);
+    ~LogGrid() override;
+
+    int RowCount() const { return m_rowCount; }
+    // Below 1 counts as 1; a count not above the fixed rows leaves count - 1
+    // fixed rows. No text is erased. Raises TellarinError above
+    // MaximumRowCount.
+    void setRowCount(int count);
+    int ColCount() const { return m_colCount; }
+    void setColCount(int count);
+    int FixedRows() const { return m_fixedRows; }
+
+    // Any row and column at or above 0, shown or not; negative ones read as
+    // empty and are not written.
+    QString Cells(int column, int row) const;
+    void setCells(int column, int row, const QString &text);
+
+    // One more row; the new last row starts empty whatever was stored there.
+    void AddRow();
+    // Empties rows 1 to RowCount - 1; the header row and texts stored beyond
+    // RowCount stay.
+    void ClearNormalCells();
+
+    // Design pixels (96 per inch); columns never set are DefaultColumnWidth.
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    void columnWidthChanged(int column, int width);
+    void fixedRowsChanged(int fixedRows);
+
+private:
+    const LogRow *findRow(int row) const;
+    LogRow &rowForWriting(int row);
+    void eraseRow(int row);
+    void eraseRows(int first, int last);
+    void trimStorage();
+
+    int m_rowCount = 2;
+    int m_colCount = 4;
+    int m_fixedRows = 1;
+    // Rows from 0 up are kept densely; a row written far past the dense end
+    // goes into m_farRows until the dense part reaches it, so a stray huge
+    // index costs one map entry, not gigabytes.
+    std::vector<LogRow> m_rows;
+    std::map<int, LogRow> m_farRows;
+    std::vector<int> m_columnWidths {113, 97, 139, 104};
+};
