@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
