@@ -25,9 +25,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QNetworkProxy>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -58,9 +58,9 @@ void applyHint(QWidget *widget, const QString &hint, bool nameFromHint)
     if (bar < 0) {
         widget->setToolTip(hint);
     } else {
-        widget->setToolTip(QStringLiteral("<b>%1</b><br>%2")
-                               .arg(hint.left(bar).toHtmlEscaped(),
-                                    hint.mid(bar + 1).toHtmlEscaped()));
+        widget->setToolTip(
+            QStringLiteral("<b>%1</b><br>%2")
+                .arg(hint.left(bar).toHtmlEscaped(), hint.mid(bar + 1).toHtmlEscaped()));
         widget->setAccessibleDescription(hint.mid(bar + 1));
     }
     if (nameFromHint)
@@ -195,9 +195,9 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_intervalField->setAccessibleName(QStringLiteral("Seconds"));
     applyHint(m_intervalField, QStringLiteral("Enter seconds between clock and date"), false);
 
-    m_timeSetButton = makeButton(c.timeSetButton, QStringLiteral("Time set"),
-                                 QStringLiteral("Sinchronize system time with remote clock"), 16,
-                                 top);
+    m_timeSetButton
+        = makeButton(c.timeSetButton, QStringLiteral("Time set"),
+                     QStringLiteral("Sinchronize system time with remote clock"), 16, top);
     m_timeSetButton->setGeometry(1232, 322, 104, 36);
 
     // Hidden members: they hold texts and positions the rules use.
@@ -217,8 +217,8 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_stepGroup->setObjectName(c.stepGroup);
     m_stepGroup->setToolTip(QStringLiteral("Luminosity in 25% steps"));
     m_stepButtons = new QButtonGroup(m_stepGroup);
-    const QStringList steps = {QStringLiteral("100% "), QStringLiteral("75%"), QStringLiteral("50%"),
-                               QStringLiteral("25%"), QStringLiteral("OFF")};
+    const QStringList steps = {QStringLiteral("100% "), QStringLiteral("75%"),
+                               QStringLiteral("50%"), QStringLiteral("25%"), QStringLiteral("OFF")};
     for (int i = 0; i < steps.size(); ++i)
         m_stepButtons->addButton(new QRadioButton(steps.at(i), m_stepGroup), i);
     m_stepButtons->button(4)->setChecked(true);
@@ -296,8 +296,9 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_ipField->setAccessibleName(QStringLiteral("IP ADDRESS "));
     applyHint(m_ipField, QStringLiteral("Write IP address for your network"), false);
 
-    m_saveIpButton = makeButton(c.saveIpButton, QStringLiteral("Save IP address"),
-                                QStringLiteral("Write network settings to registry"), 15, linkGroup);
+    m_saveIpButton
+        = makeButton(c.saveIpButton, QStringLiteral("Save IP address"),
+                     QStringLiteral("Write network settings to registry"), 15, linkGroup);
     m_saveIpButton->setGeometry(left, top0 + 58, 177, 36);
     m_resetButton = makeButton(c.resetButton, QStringLiteral("Reset module"),
                                QStringLiteral("Reset module"), 15, linkGroup);
@@ -488,8 +489,7 @@ void ClockStation::onSocketError(QAbstractSocket::SocketError error)
     // the rule (and the retry it may start) runs once that is done, so the
     // new attempt cannot be torn down with the old one.
     QMetaObject::invokeMethod(
-        this,
-        [this, f = *failure] { runAction(m_services.messages, [&] { socketFailure(f); }); },
+        this, [this, f = *failure] { runAction(m_services.messages, [&] { socketFailure(f); }); },
         Qt::QueuedConnection);
 }
 

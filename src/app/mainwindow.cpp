@@ -68,8 +68,8 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
         auto *page = new QWidget;
         page->setObjectName(config.tabName);
         m_pageControl->addTab(page, config.tabCaption);
-        m_stations[config.number - 1] =
-            std::make_unique<ClockStation>(config, m_services, page, toolbar, this);
+        m_stations[config.number - 1]
+            = std::make_unique<ClockStation>(config, m_services, page, toolbar, this);
     }
 
     resize(OuterSize);
@@ -78,8 +78,8 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-QToolButton *MainWindow::addToolButton(QWidget *toolbar, const QString &name,
-                                       const QString &hint, const QIcon &icon, int left)
+QToolButton *MainWindow::addToolButton(QWidget *toolbar, const QString &name, const QString &hint,
+                                       const QIcon &icon, int left)
 {
     auto *button = new QToolButton(toolbar);
     button->setObjectName(name);
@@ -111,17 +111,16 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
         {"Save", "Save log file", "document-save", QStyle::SP_DialogSaveButton},
         {"SaveAs", "Save As log file", "document-save-as", QStyle::SP_DriveFDIcon},
         {"Print", "Print log file", "document-print", QStyle::SP_ComputerIcon},
-        {"SpeedButton3", "Print settings", "document-properties", QStyle::SP_FileDialogDetailedView},
+        {"SpeedButton3", "Print settings", "document-properties",
+         QStyle::SP_FileDialogDetailedView},
         {"OpenLog", "Open log file", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
         {"SpeedButton2", "Export log file as Excell", "go-next", QStyle::SP_ArrowRight},
     };
     int left = 0;
     for (const Tool &tool : tools) {
-        QToolButton *button = addToolButton(toolbar, QString::fromLatin1(tool.name),
-                                             QString::fromLatin1(tool.hint),
-                                             toolIcon(QString::fromLatin1(tool.theme),
-                                                      tool.fallback, this),
-                                             left);
+        QToolButton *button
+            = addToolButton(toolbar, QString::fromLatin1(tool.name), QString::fromLatin1(tool.hint),
+                            toolIcon(QString::fromLatin1(tool.theme), tool.fallback, this), left);
         left += 37;
         if (button->objectName() == QLatin1String("OpenLog"))
             connect(button, &QToolButton::clicked, this, &MainWindow::OpenLogClick);
@@ -179,7 +178,8 @@ void MainWindow::FormCreate()
         two.setIntervalText(seconds2);
 
         for (ClockStation *s : {&one, &two})
-            s->setSliderPosition(toWholeNumber(settings.ReadSetting(key, s->config().sliderSetting)));
+            s->setSliderPosition(
+                toWholeNumber(settings.ReadSetting(key, s->config().sliderSetting)));
 
         for (ClockStation *s : {&one, &two}) {
             s->setIpText(settings.ReadSetting(key, s->config().ipSetting));

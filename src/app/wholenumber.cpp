@@ -13,7 +13,9 @@ qsizetype skipBlanks(const QString &text, qsizetype at)
     return at;
 }
 
-int hexDigit(QChar c)
+} // namespace
+
+int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -24,8 +26,6 @@ int hexDigit(QChar c)
         return u - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::optional<int> parseWholeNumber(const QString &text)
 {
@@ -40,7 +40,8 @@ std::optional<int> parseWholeNumber(const QString &text)
     if (at < text.size() && text.at(at) == QLatin1Char('$')) {
         base = 16;
         ++at;
-    } else if (at < text.size() && (text.at(at) == QLatin1Char('x') || text.at(at) == QLatin1Char('X'))) {
+    } else if (at < text.size()
+               && (text.at(at) == QLatin1Char('x') || text.at(at) == QLatin1Char('X'))) {
         base = 16;
         ++at;
     } else if (at + 1 < text.size() && text.at(at) == QLatin1Char('0')
@@ -53,11 +54,12 @@ std::optional<int> parseWholeNumber(const QString &text)
         return std::nullopt;
 
     // Hexadecimal texts may use all 32 bits; decimal ones must fit the signed range.
-    const quint64 limit = base == 16 ? 0xFFFFFFFFull
-                                     : quint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    const quint64 limit = base == 16
+        ? 0xFFFFFFFFull
+        : quint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
     quint64 value = 0;
     for (; at < text.size(); ++at) {
-        const int digit = hexDigit(text.at(at));
+        const int digit = hexDigitValue(text.at(at));
         if (digit < 0 || digit >= base)
             return std::nullopt;
         value = value * base + quint64(digit);
@@ -65,7 +67,8 @@ std::optional<int> parseWholeNumber(const QString &text)
             return std::nullopt;
     }
 
-    const auto bits = static_cast<qint64>(base == 16 ? qint64(qint32(quint32(value))) : qint64(value));
+    const auto bits
+        = static_cast<qint64>(base == 16 ? qint64(qint32(quint32(value))) : qint64(value));
     return static_cast<int>(negative ? -bits : bits);
 }
 

@@ -12,6 +12,9 @@ std::optional<int> parseWholeNumber(const QString &text);
 // As parseWholeNumber(), raising "'%s' is not a valid integer value".
 int toWholeNumber(const QString &text);
 
+// The value of a hexadecimal digit of either case, -1 for any other character.
+int hexDigitValue(QChar c);
+
 // The value of the leading decimal digits (after optional blanks and sign),
 // 0 when there are none; saturates instead of overflowing.
 int leadingDigitsValue(const QString &text);

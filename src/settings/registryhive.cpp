@@ -1,5 +1,7 @@
 #include "registryhive.h"
 
+#include "app/wholenumber.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -36,18 +38,6 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // 1 to maxDigits hexadecimal digits and nothing else.
 std::optional<quint32> parseHex(QStringView text, qsizetype maxDigits)
 {
@@ -55,7 +45,7 @@ std::optional<quint32> parseHex(QStringView text, qsizetype maxDigits)
         return std::nullopt;
     quint32 value = 0;
     for (const QChar c : text) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + quint32(digit);

@@ -36,7 +36,9 @@ Values keyValues(const QString &hivePath, const QString &key)
     if (!hive)
         return values;
     for (const RegistryValue &value : hive->values(key))
-        values << qMakePair(value.name, value.isString() ? value.text() : QStringLiteral("<kind %1>").arg(value.kind));
+        values << qMakePair(value.name,
+                            value.isString() ? value.text()
+                                             : QStringLiteral("<kind %1>").arg(value.kind));
     return values;
 }
 
@@ -55,12 +57,8 @@ const Values FirstRunProgramKey = {
 };
 
 const Values FirstRunSerialKey = {
-    {"Port", ""},
-    {"BaudRate", "9600"},
-    {"StopBits", "1"},
-    {"DataBits", "8"},
-    {"Parity", "None"},
-    {"FlowControl", "None"},
+    {"Port", ""},      {"BaudRate", "9600"}, {"StopBits", "1"},
+    {"DataBits", "8"}, {"Parity", "None"},   {"FlowControl", "None"},
 };
 
 void writeHive(const QString &path, const QByteArray &contents)
@@ -166,22 +164,44 @@ private slots:
         QTest::addColumn<bool>("ipFilled");
 
         const QStringList none;
-        QTest::newRow("slider 75") << 1 << "Luminosity slider 1" << "75" << 75 << "10" << "75" << none << true;
-        QTest::newRow("slider 120 clamps") << 1 << "Luminosity slider 1" << "120" << 99 << "10" << "99" << none << true;
-        QTest::newRow("slider 30 clamps") << 1 << "Luminosity slider 1" << "30" << 49 << "10" << "49" << none << true;
-        QTest::newRow("slider hex") << 2 << "Luminosity slider 2" << "$4B" << 75 << "10" << "75" << none << true;
+        QTest::newRow("slider 75") << 1 << "Luminosity slider 1"
+                                   << "75" << 75 << "10"
+                                   << "75" << none << true;
+        QTest::newRow("slider 120 clamps") << 1 << "Luminosity slider 1"
+                                           << "120" << 99 << "10"
+                                           << "99" << none << true;
+        QTest::newRow("slider 30 clamps") << 1 << "Luminosity slider 1"
+                                          << "30" << 49 << "10"
+                                          << "49" << none << true;
+        QTest::newRow("slider hex") << 2 << "Luminosity slider 2"
+                                    << "$4B" << 75 << "10"
+                                    << "75" << none << true;
         QTest::newRow("slider abc")
-            << 1 << "Luminosity slider 1" << "abc" << 50 << "10" << "abc"
-            << QStringList {"error: 'abc' is not a valid integer value."} << false;
-        QTest::newRow("station 1 interval 3") << 1 << "Seconds 1" << "3" << 49 << "5" << "5" << none << true;
-        QTest::newRow("station 1 interval 0 runs nothing") << 1 << "Seconds 1" << "0" << 49 << "0" << "0" << none << true;
-        QTest::newRow("station 1 interval 12x keeps text") << 1 << "Seconds 1" << "12x" << 49 << "12x" << "12x" << none << true;
-        QTest::newRow("station 1 interval x") << 1 << "Seconds 1" << "x" << 49 << "5" << "5" << none << true;
-        QTest::newRow("station 2 interval 3") << 2 << "Seconds 2" << "3" << 49 << "5" << "5" << none << true;
-        QTest::newRow("station 2 interval 0 runs nothing") << 2 << "Seconds 2" << "0" << 49 << "0" << "0" << none << true;
+            << 1 << "Luminosity slider 1"
+            << "abc" << 50 << "10"
+            << "abc" << QStringList {"error: 'abc' is not a valid integer value."} << false;
+        QTest::newRow("station 1 interval 3") << 1 << "Seconds 1"
+                                              << "3" << 49 << "5"
+                                              << "5" << none << true;
+        QTest::newRow("station 1 interval 0 runs nothing") << 1 << "Seconds 1"
+                                                           << "0" << 49 << "0"
+                                                           << "0" << none << true;
+        QTest::newRow("station 1 interval 12x keeps text") << 1 << "Seconds 1"
+                                                           << "12x" << 49 << "12x"
+                                                           << "12x" << none << true;
+        QTest::newRow("station 1 interval x") << 1 << "Seconds 1"
+                                              << "x" << 49 << "5"
+                                              << "5" << none << true;
+        QTest::newRow("station 2 interval 3") << 2 << "Seconds 2"
+                                              << "3" << 49 << "5"
+                                              << "5" << none << true;
+        QTest::newRow("station 2 interval 0 runs nothing") << 2 << "Seconds 2"
+                                                           << "0" << 49 << "0"
+                                                           << "0" << none << true;
         QTest::newRow("station 2 interval x ends start-up")
-            << 2 << "Seconds 2" << "x" << 49 << "x" << "x"
-            << QStringList {"error: 'x' is not a valid integer value."} << false;
+            << 2 << "Seconds 2"
+            << "x" << 49 << "x"
+            << "x" << QStringList {"error: 'x' is not a valid integer value."} << false;
     }
 
     void storedValuesAtStartUp()
@@ -209,7 +229,8 @@ private slots:
         QCOMPARE(f.read(setting), storedAfter);
         // A failing step ends the creation steps: no address reaches the fields or sockets.
         for (int n : {1, 2}) {
-            QCOMPARE(f.station(n).ipField()->text(), ipFilled ? QStringLiteral("0.0.0.0") : QString());
+            QCOMPARE(f.station(n).ipField()->text(),
+                     ipFilled ? QStringLiteral("0.0.0.0") : QString());
             QCOMPARE(f.station(n).host(), ipFilled ? QStringLiteral("0.0.0.0") : QString());
         }
         QVERIFY(f.window().isEnabled());
@@ -226,9 +247,11 @@ private slots:
         QCOMPARE(f.messages.takeAll(), QStringList {"error: Failed to load settings."});
         QCOMPARE(f.station(1).ipField()->text(), QString());
         QCOMPARE(f.read("First time1"), QString());
-        QCOMPARE(f.messages.takeAll(), QStringList {"message: Error opening/creating key : Orvane"});
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"message: Error opening/creating key : Orvane"});
         f.settings.WriteSetting("Orvane", "Seconds 1", "7");
-        QCOMPARE(f.messages.takeAll(), QStringList {"message: Error opening/creating key : Orvane"});
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"message: Error opening/creating key : Orvane"});
 
         // Closing cannot store the serial settings: the window stays open, and so does the file.
         f.window().show();
@@ -270,8 +293,11 @@ private slots:
                 bool found = false;
                 for (int y = rect.top(); y <= rect.bottom() && !found; ++y)
                     for (int x = rect.left(); x <= rect.right() && !found; ++x)
-                        found = image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio()) == wanted;
-                QVERIFY2(found, qPrintable(QStringLiteral("tab %1 lacks its caption colour").arg(tab)));
+                        found = image.pixelColor(x * image.devicePixelRatio(),
+                                                 y * image.devicePixelRatio())
+                            == wanted;
+                QVERIFY2(found,
+                         qPrintable(QStringLiteral("tab %1 lacks its caption colour").arg(tab)));
             }
         }
         QCOMPARE(StationTabBar::captionColour(true), QColor(255, 0, 0));
@@ -297,8 +323,8 @@ private slots:
                 QAccessibleInterface *ifc = QAccessible::queryAccessibleInterface(widget);
                 QVERIFY(ifc);
                 QVERIFY2(!ifc->text(QAccessible::Name).trimmed().isEmpty(),
-                         qPrintable(widget->objectName() + " " + widget->metaObject()->className() + " in "
-                                    + widget->parentWidget()->objectName()));
+                         qPrintable(widget->objectName() + " " + widget->metaObject()->className()
+                                    + " in " + widget->parentWidget()->objectName()));
             }
         }
     }

@@ -52,7 +52,8 @@ private slots:
                 toWholeNumber(text);
                 QFAIL("no error raised");
             } catch (const TellarinError &error) {
-                QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+                QCOMPARE(error.message(),
+                         QStringLiteral("'%1' is not a valid integer value").arg(text));
             }
         }
     }
@@ -79,12 +80,18 @@ private slots:
     {
         QTest::addColumn<QString>("raised");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter gets a full stop") << "No address specified" << "No address specified.";
-        QTest::newRow("quote gets a full stop") << "'x' is not" << "'x' is not.";
-        QTest::newRow("exclamation stays") << "Failed to join network !" << "Failed to join network !";
-        QTest::newRow("closing bracket stays") << "failed (Error: 2)" << "failed (Error: 2)";
-        QTest::newRow("full stop stays single") << "Done." << "Done.";
-        QTest::newRow("digit gets a full stop") << "error 10054" << "error 10054.";
+        QTest::newRow("letter gets a full stop") << "No address specified"
+                                                 << "No address specified.";
+        QTest::newRow("quote gets a full stop") << "'x' is not"
+                                                << "'x' is not.";
+        QTest::newRow("exclamation stays") << "Failed to join network !"
+                                           << "Failed to join network !";
+        QTest::newRow("closing bracket stays") << "failed (Error: 2)"
+                                               << "failed (Error: 2)";
+        QTest::newRow("full stop stays single") << "Done."
+                                                << "Done.";
+        QTest::newRow("digit gets a full stop") << "error 10054"
+                                                << "error 10054.";
     }
 
     void errorDisplay()
@@ -99,7 +106,7 @@ private slots:
         });
         QVERIFY(!completed);
         QVERIFY(before);
-        QCOMPARE(messages.shown, QStringList { QStringLiteral("error: ") + shown });
+        QCOMPARE(messages.shown, QStringList {QStringLiteral("error: ") + shown});
     }
 };
 

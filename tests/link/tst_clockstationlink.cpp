@@ -22,13 +22,27 @@ int attemptsIn(const QSignalSpy &states)
 {
     int attempts = 0;
     for (const QList<QVariant> &call : states)
-        attempts += call.at(0).value<QAbstractSocket::SocketState>() == QAbstractSocket::ConnectingState;
+        attempts
+            += call.at(0).value<QAbstractSocket::SocketState>() == QAbstractSocket::ConnectingState;
     return attempts;
 }
 
 QByteArray twice(const QString &command)
 {
     return toWire(command) + toWire(command);
+}
+
+// What a disconnect by the user leaves: no readings, no points.
+void verifyReadingsReset(ClockStation &s)
+{
+    QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+    QVERIFY(!s.tickTimer()->isActive());
+    QCOMPARE(s.temperatureMeter()->position(), 0);
+    QCOMPARE(s.humidityMeter()->position(), 0);
+    QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
+    QCOMPARE(s.humidityField()->text(), QStringLiteral("0"));
+    QCOMPARE(s.temperatureChart()->pointCount(), 0);
+    QCOMPARE(s.humidityChart()->pointCount(), 0);
 }
 
 } // namespace
@@ -68,13 +82,8 @@ private slots:
         s.temperatureField()->setText("23,4");
         s.temperatureChart()->addPoint(1, 23.4, Qt::red);
         s.connectButton()->click();
-        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        verifyReadingsReset(s);
         QVERIFY(!s.resetButton()->isEnabled());
-        QVERIFY(!s.tickTimer()->isActive());
-        QCOMPARE(s.temperatureMeter()->position(), 0);
-        QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
-        QCOMPARE(s.humidityField()->text(), QStringLiteral("0"));
-        QCOMPARE(s.temperatureChart()->pointCount(), 0);
         QTRY_VERIFY(!module.hasLink());
     }
 
@@ -186,7 +195,8 @@ private slots:
 
         s.connectButton()->click();
         QCOMPARE(f.messages.takeAll(),
-                 (QStringList {"information: Failed to join network !", "error: No address specified."}));
+                 (QStringList {"information: Failed to join network !",
+                               "error: No address specified."}));
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
     }
 
@@ -200,11 +210,10 @@ private slots:
         QTRY_COMPARE(s.humidityMeter()->position(), 40);
         module.clearReceived();
 
+        s.temperatureChart()->addPoint(1, 21.5, Qt::red);
+        s.humidityChart()->addPoint(1, 40, Qt::green);
         s.resetButton()->click();
-        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
-        QCOMPARE(s.temperatureMeter()->position(), 0);
-        QCOMPARE(s.humidityMeter()->position(), 0);
-        QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
+        verifyReadingsReset(s);
         QTRY_COMPARE(module.received(), QByteArray("8|8|"));
         QTRY_VERIFY(!module.hasLink());
     }
@@ -245,16 +254,26 @@ private slots:
         QTest::addColumn<int>("humidityMeter");
 
         // Every case starts from a reading of 20,0 and 50.
-        QTest::newRow("reading") << QByteArray("23.4 56") << "23,4" << "56" << 23 << 56;
-        QTest::newRow("*HEL changes nothing") << QByteArray("*HELLO") << "20,0" << "50" << 20 << 50;
-        QTest::newRow("*hel is a reading") << QByteArray("*hel 77") << "*hel" << "77" << 20 << 50;
-        QTest::newRow("one-digit temperature") << QByteArray("9.5 40") << "9,5 " << "0" << 20 << 50;
-        QTest::newRow("negative") << QByteArray("-5.3 45") << "-5,3" << "45" << 0 << 45;
-        QTest::newRow("humidity not a number") << QByteArray("23.4 5x") << "23,4" << "5x" << 20 << 50;
-        QTest::newRow("temperature not a number") << QByteArray("2x.4 56") << "2x,4" << "56" << 20 << 50;
-        QTest::newRow("above the ranges") << QByteArray("70.0 99x") << "70,0" << "99" << 50 << 99;
-        QTest::newRow("two frames in one read") << QByteArray("23.4 5624.1 57") << "23,4" << "56" << 23 << 56;
-        QTest::newRow("short frame") << QByteArray("23") << "23" << "" << 20 << 50;
+        QTest::newRow("reading") << QByteArray("23.4 56") << "23,4"
+                                 << "56" << 23 << 56;
+        QTest::newRow("*HEL changes nothing") << QByteArray("*HELLO") << "20,0"
+                                              << "50" << 20 << 50;
+        QTest::newRow("*hel is a reading") << QByteArray("*hel 77") << "*hel"
+                                           << "77" << 20 << 50;
+        QTest::newRow("one-digit temperature") << QByteArray("9.5 40") << "9,5 "
+                                               << "0" << 20 << 50;
+        QTest::newRow("negative") << QByteArray("-5.3 45") << "-5,3"
+                                  << "45" << 0 << 45;
+        QTest::newRow("humidity not a number") << QByteArray("23.4 5x") << "23,4"
+                                               << "5x" << 20 << 50;
+        QTest::newRow("temperature not a number") << QByteArray("2x.4 56") << "2x,4"
+                                                  << "56" << 20 << 50;
+        QTest::newRow("above the ranges") << QByteArray("70.0 99x") << "70,0"
+                                          << "99" << 50 << 99;
+        QTest::newRow("two frames in one read") << QByteArray("23.4 5624.1 57") << "23,4"
+                                                << "56" << 23 << 56;
+        QTest::newRow("short frame") << QByteArray("23") << "23"
+                                     << "" << 20 << 50;
     }
 
     void frames()
@@ -333,8 +352,9 @@ private slots:
         module.clearReceived();
         for (int i = 0; i < 3; ++i)
             s.brightnessSlider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QTRY_COMPARE(module.received(), toWire(BrightnessLevelCommand(74)) + toWire(BrightnessLevelCommand(73))
-                                            + toWire(BrightnessLevelCommand(72)));
+        QTRY_COMPARE(module.received(),
+                     toWire(BrightnessLevelCommand(74)) + toWire(BrightnessLevelCommand(73))
+                         + toWire(BrightnessLevelCommand(72)));
         QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("78"));
 
         module.clearReceived();

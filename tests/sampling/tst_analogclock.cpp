@@ -1,6 +1,7 @@
 #include "sampling/analogclock.h"
 
 #include "fakeclock.h"
+#include "paintcounter.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -10,21 +11,6 @@
 #include <numbers>
 
 namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 bool near(const QColor &actual, const QColor &expected)
 {

@@ -69,11 +69,16 @@ private slots:
         QTest::newRow("full hour") << h24 << QTime(14, 0, 0) << "14:00:00" << true << true;
         QTest::newRow("minute") << h24 << QTime(14, 37, 0) << "14:37:00" << false << true;
         QTest::newRow("other second") << h24 << QTime(14, 37, 1) << "14:37:01" << false << false;
-        QTest::newRow("12-hour locale") << QStringLiteral("%I:%M:%S %p") << QTime(10, 0, 0) << "10:00:00 AM" << true << true;
-        QTest::newRow("one-digit hour never matches") << QStringLiteral("%-H:%M:%S") << QTime(9, 0, 0) << "9:00:00" << false << false;
-        QTest::newRow("one-digit hour in 12-hour form") << QStringLiteral("%-I:%M:%S %p") << QTime(9, 15, 0) << "9:15:00 AM" << false << false;
-        QTest::newRow("two-digit hour in the same format") << QStringLiteral("%-H:%M:%S") << QTime(11, 0, 0) << "11:00:00" << true << true;
-        QTest::newRow("other separator") << QStringLiteral("%H.%M.%S") << QTime(14, 0, 0) << "14.00.00" << false << true;
+        QTest::newRow("12-hour locale")
+            << QStringLiteral("%I:%M:%S %p") << QTime(10, 0, 0) << "10:00:00 AM" << true << true;
+        QTest::newRow("one-digit hour never matches")
+            << QStringLiteral("%-H:%M:%S") << QTime(9, 0, 0) << "9:00:00" << false << false;
+        QTest::newRow("one-digit hour in 12-hour form")
+            << QStringLiteral("%-I:%M:%S %p") << QTime(9, 15, 0) << "9:15:00 AM" << false << false;
+        QTest::newRow("two-digit hour in the same format")
+            << QStringLiteral("%-H:%M:%S") << QTime(11, 0, 0) << "11:00:00" << true << true;
+        QTest::newRow("other separator")
+            << QStringLiteral("%H.%M.%S") << QTime(14, 0, 0) << "14.00.00" << false << true;
     }
 
     void oneTick()
@@ -100,10 +105,12 @@ private slots:
 
         QByteArray expected;
         if (topOfHour)
-            expected = twice(TimeSetCommand(timeText)) + twice(TimeDateCommand(timeText, "050324", "000"));
+            expected = twice(TimeSetCommand(timeText))
+                + twice(TimeDateCommand(timeText, "050324", "000"));
         QTest::qWait(30);
         QTRY_COMPARE(module.received(), expected);
-        QCOMPARE(s.messageField()->text(), topOfHour ? TimeDateCommand(timeText, "050324", "000") : QString());
+        QCOMPARE(s.messageField()->text(),
+                 topOfHour ? TimeDateCommand(timeText, "050324", "000") : QString());
 
         const LogGrid &grid = *f.program->logWindow(1).grid();
         QCOMPARE(s.minuteCounter(), sample ? 1 : 0);
@@ -186,7 +193,8 @@ private slots:
             QVERIFY(!s.timeDateCheckBox()->isChecked());
             QCOMPARE(f.messages.takeAll(), QStringList {"message: Not connected"});
             // Composed all the same, before any tick: the date field still holds its form text.
-            QCOMPARE(s.messageField()->text(), QStringLiteral("7") + s.timeField()->text() + "Edit3000|");
+            QCOMPARE(s.messageField()->text(),
+                     QStringLiteral("7") + s.timeField()->text() + "Edit3000|");
         }
     }
 
@@ -308,7 +316,8 @@ private slots:
         s.temperatureField()->setText("23.4");
         s.humidityMeter()->setPosition(61);
         tickAt(f, s, QTime(8, 2, 0));
-        QCOMPARE(f.messages.takeAll(), QStringList {"error: '23.4' is not a valid floating point value."});
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"error: '23.4' is not a valid floating point value."});
         QCOMPARE(s.minuteCounter(), 2);
         QCOMPARE(s.lastHumiditySample(), 61);
         QCOMPARE(s.temperatureChart()->pointCount(), 1);
@@ -316,7 +325,8 @@ private slots:
 
         // Reported again each minute it fails.
         tickAt(f, s, QTime(8, 3, 0));
-        QCOMPARE(f.messages.takeAll(), QStringList {"error: '23.4' is not a valid floating point value."});
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"error: '23.4' is not a valid floating point value."});
 
         s.temperatureField()->setText("21,5");
         tickAt(f, s, QTime(8, 4, 0));

@@ -1,4 +1,5 @@
 #include "sampling/dialmeter.h"
+#include "paintcounter.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -9,22 +10,6 @@
 #include <numbers>
 
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 bool isSilver(const QColor &colour)
 {

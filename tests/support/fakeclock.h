@@ -8,5 +8,5 @@ class FakeClock final : public PcClock
 public:
     QDateTime now() const override { return instant; }
 
-    QDateTime instant { QDate(2024, 3, 5), QTime(13, 59, 59) };
+    QDateTime instant {QDate(2024, 3, 5), QTime(13, 59, 59)};
 };

@@ -20,8 +20,8 @@
 class ProgramFixture
 {
 public:
-    explicit ProgramFixture(const TimeFormat &format = TimeFormat(QStringLiteral("%H:%M:%S"),
-                                                                  QStringLiteral("%d/%m/%Y")))
+    explicit ProgramFixture(const TimeFormat &format
+                            = TimeFormat(QStringLiteral("%H:%M:%S"), QStringLiteral("%d/%m/%Y")))
         : services {settings, messages, clock, pause, format}
     {
     }
@@ -37,7 +37,10 @@ public:
     MainWindow &window() const { return program->mainWindow(); }
     ClockStation &station(int number) const { return program->mainWindow().station(number); }
 
-    QString read(const QString &name) { return settings.ReadSetting(QStringLiteral("Orvane"), name); }
+    QString read(const QString &name)
+    {
+        return settings.ReadSetting(QStringLiteral("Orvane"), name);
+    }
 
     QTemporaryDir directory;
     RecordingMessages messages;
