@@ -656,7 +656,11 @@ void ClockStation::setTimeText(const QString &text)
 
 void ClockStation::onTick()
 {
-    userAction(&ClockStation::tickAction);
+    // The action runs from the event queue, not inside the timer's own event:
+    // Qt never re-enters a timer whose event is still being handled, and a
+    // message box opened by one tick must not hold back the next ones.
+    QMetaObject::invokeMethod(
+        this, [this] { userAction(&ClockStation::tickAction); }, Qt::QueuedConnection);
     // Keep the ticks half a second away from the PC clock's second boundary,
     // so timer jitter and clock adjustments never make a second seen twice or
     // skipped (a skipped second 00 would lose that minute's sample).

@@ -1,5 +1,6 @@
 #include "programicon.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -44,11 +45,17 @@ QPixmap programLogo(const QSize &size)
     const int side = size.height();
     painter.drawPixmap(QRect(0, 0, side, side), clockFace(side * 2));
     QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(side / 2);
     font.setBold(true);
+    const QRect textArea(side + 4, 0, size.width() - side - 4, side);
+    // Whatever font stands in for Tahoma, the name must fit beside the face.
+    for (int pixels = side / 2; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("Tellarin")) <= textArea.width())
+            break;
+    }
     painter.setFont(font);
     painter.setPen(QColor(30, 90, 200));
-    painter.drawText(QRect(side + 4, 0, size.width() - side - 4, side), Qt::AlignVCenter,
+    painter.drawText(textArea, Qt::AlignVCenter,
                      QStringLiteral("Tellarin"));
     return pixmap;
 }

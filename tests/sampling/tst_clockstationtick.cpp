@@ -361,25 +361,54 @@ private slots:
         QCOMPARE(grid2.Cells(1, 1), QStringLiteral("07:04:00"));
     }
 
+    void everySecondIsSeenOnce()
+    {
+        // The real clock and the real timer: whatever the phase at the start,
+        // consecutive ticks show consecutive seconds, none twice, none skipped.
+        ProgramFixture f;
+        SystemClock clock;
+        AppServices services {f.settings, f.messages, clock, f.pause, f.services.timeFormat};
+        Program program(services);
+        ClockStation &s = program.mainWindow().station(1);
+        s.setHost(QStringLiteral("127.0.0.252")); // refused: the tick runs on regardless
+        QStringList seen;
+        QObject context;
+        QObject::connect(s.tickTimer(), &QTimer::timeout, &context,
+                         [&] { seen << s.timeField()->text(); });
+        s.connectButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 5, 10000);
+        for (qsizetype i = 1; i < seen.size(); ++i) {
+            const QTime before = QTime::fromString(seen.at(i - 1), QStringLiteral("HH:mm:ss"));
+            const QTime after = QTime::fromString(seen.at(i), QStringLiteral("HH:mm:ss"));
+            QCOMPARE(before.secsTo(after) % 86400, 1);
+        }
+    }
+
     void ticksGoOnWhileABoxIsOpen()
     {
-        // A message box runs its own event loop; the tick timer keeps firing inside it.
+        // A message box runs its own event loop until the user closes it; the
+        // station's ticks must go on inside it, boxes of their own included.
         class ModalMessages final : public Messages
         {
         public:
-            void error(const QString &) override { spin(); }
-            void message(const QString &) override { spin(); }
-            void information(const QString &) override { spin(); }
-            void spin()
+            void error(const QString &text) override { open(text); }
+            void message(const QString &text) override { open(text); }
+            void information(const QString &text) override { open(text); }
+            void open(const QString &text)
             {
-                ++opened;
-                if (opened > 1)
-                    return;
-                QEventLoop loop;
-                QTimer::singleShot(2500, &loop, &QEventLoop::quit);
-                loop.exec();
+                shown << text;
+                ++depth;
+                deepest = std::max(deepest, depth);
+                if (depth == 1) {
+                    QEventLoop loop;
+                    QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+                    loop.exec();
+                }
+                --depth;
             }
-            int opened = 0;
+            QStringList shown;
+            int depth = 0;
+            int deepest = 0;
         };
 
         ProgramFixture f;
@@ -387,10 +416,13 @@ private slots:
         AppServices services {f.settings, modal, f.clock, f.pause, f.services.timeFormat};
         Program program(services);
         ClockStation &s = program.mainWindow().station(1);
-        f.clock.instant.setTime(QTime(9, 0, 0)); // every tick: full hour, not connected, a box
+        s.setHost(QStringLiteral("127.0.0.253")); // refused: the tick runs on regardless
+        s.temperatureField()->setText(QStringLiteral("n/a"));
+        f.clock.instant.setTime(QTime(9, 5, 0)); // every tick a sample that fails
         s.connectButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(modal.opened >= 2, 6000);
-        QVERIFY(!s.timeDateCheckBox()->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(modal.deepest >= 2, 10000);
+        QCOMPARE(modal.shown.first(), QStringLiteral("'n/a' is not a valid floating point value."));
+        QVERIFY(s.minuteCounter() >= 2);
     }
 };
 
