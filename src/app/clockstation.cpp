@@ -328,7 +328,9 @@ void ClockStation::wireControls()
     // so toggled() here is the user's change, by pointer, keys or accessibility.
     connect(m_timeDateCheckBox, &QCheckBox::toggled, this,
             [this] { userAction(&ClockStation::timeAndDateAction); });
-    connect(m_intervalField, &QLineEdit::textEdited, this,
+    // textChanged, not textEdited: a screen reader sets the text the way the
+    // program does, and its change must run the rule like typing.
+    connect(m_intervalField, &QLineEdit::textChanged, this,
             [this] { userAction(&ClockStation::intervalRule); });
     connect(m_brightnessSlider, &QSlider::valueChanged, this,
             [this] { userAction(&ClockStation::sliderChangeRule); });
@@ -624,7 +626,10 @@ void ClockStation::setIntervalText(const QString &text)
 {
     if (m_intervalField->text() == text)
         return;
-    m_intervalField->setText(text);
+    {
+        const QSignalBlocker blocker(m_intervalField);
+        m_intervalField->setText(text);
+    }
     intervalRule();
 }
 

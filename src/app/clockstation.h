@@ -64,6 +64,10 @@ public:
     // The link state is the connect button's caption and nothing else.
     QString linkState() const;
     QString host() const { return m_host; }
+    void setConnectTimeout(std::chrono::milliseconds timeout)
+    {
+        m_connectTimer.setInterval(timeout);
+    }
     // Refused with "Can't change value while socket is active" while the
     // socket is up and the text differs from the current host.
     void setHost(const QString &host);

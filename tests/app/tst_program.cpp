@@ -345,6 +345,13 @@ private slots:
         slider->valueInterface()->setCurrentValue(70);
         QCOMPARE(f.read("Luminosity slider 1"), QStringLiteral("70"));
 
+        QAccessibleInterface *interval = QAccessible::queryAccessibleInterface(s.intervalField());
+        interval->editableTextInterface()->replaceText(0, 2, QStringLiteral("3"));
+        QCOMPARE(s.intervalField()->text(), QStringLiteral("5"));
+        QCOMPARE(f.read("Seconds 1"), QStringLiteral("5"));
+        interval->editableTextInterface()->insertText(1, QStringLiteral("0"));
+        QCOMPARE(f.read("Seconds 1"), QStringLiteral("50"));
+
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(s.timeDateCheckBox());
         box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(f.messages.shown.contains("message: Not connected"));

@@ -10,6 +10,11 @@
 #include <QSignalSpy>
 #include <QSlider>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 // Each case runs its module on an address of its own.
@@ -175,6 +180,38 @@ private slots:
         s.connectButton()->click();
         QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
         QCOMPARE(s.linkErrorCounter(), 7);
+    }
+
+    void anAttemptThatHangsTimesOut()
+    {
+        // A listener whose accept queue is full drops new connection requests,
+        // so an attempt neither connects nor fails on its own.
+        const QHostAddress address = moduleAddress(11);
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        const int yes = 1;
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in where {};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(ClockStation::ModulePort);
+        where.sin_addr.s_addr = htonl(address.toIPv4Address());
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        QTcpSocket filler;
+        filler.connectToHost(address, ClockStation::ModulePort);
+        QVERIFY(filler.waitForConnected(2000));
+
+        ProgramFixture f;
+        f.start();
+        ClockStation &s = f.station(1);
+        s.setHost(address.toString());
+        s.setConnectTimeout(std::chrono::milliseconds(200));
+        s.connectButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 5, 10000);
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QCOMPARE(f.pause.pauses.size(), 5);
+        QVERIFY(f.messages.shown.isEmpty()); // timed out is silent, like refused
+        ::close(listener);
     }
 
     void emptyHostFailsAtOnceAndReportsOnce()
