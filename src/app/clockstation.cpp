@@ -188,10 +188,10 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     // Only typing is limited; a longer stored value is kept as it is.
     m_intervalField->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,2}")), m_intervalField));
-    m_intervalLabel = new QLabel(QStringLiteral("Seconds"), top);
-    m_intervalLabel->setObjectName(c.intervalLabel);
-    m_intervalLabel->setGeometry(1108, 326, 70, 20);
-    m_intervalLabel->setBuddy(m_intervalField);
+    auto *intervalLabel = new QLabel(QStringLiteral("Seconds"), top);
+    intervalLabel->setObjectName(c.intervalLabel);
+    intervalLabel->setGeometry(1108, 326, 70, 20);
+    intervalLabel->setBuddy(m_intervalField);
     m_intervalField->setAccessibleName(QStringLiteral("Seconds"));
     applyHint(m_intervalField, QStringLiteral("Enter seconds between clock and date"), false);
 
@@ -269,7 +269,6 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     auto *network = new TitledPanel(QStringLiteral(" Network Settings"), 28, 16, page);
     network->setObjectName(c.networkPanel);
     network->setGeometry(1107, 369, 219, 468);
-    m_networkPanel = network;
     QWidget *linkGroup = network;
     int top0 = 150;
     if (c.hasSerialGroup) {
@@ -285,14 +284,14 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
         picture->setAccessibleName(QStringLiteral("Wi-Fi"));
     }
     const int left = c.hasSerialGroup ? 8 : 21;
-    m_ipLabel = new QLabel(QStringLiteral("IP ADDRESS "), linkGroup);
-    m_ipLabel->setFont(tahoma(16));
-    m_ipLabel->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
-    m_ipLabel->setGeometry(left, top0, 177, 20);
+    auto *ipLabel = new QLabel(QStringLiteral("IP ADDRESS "), linkGroup);
+    ipLabel->setFont(tahoma(16));
+    ipLabel->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    ipLabel->setGeometry(left, top0, 177, 20);
     m_ipField = makeField(c.ipField, QString(), linkGroup);
     m_ipField->setFont(tahoma(16));
     m_ipField->setGeometry(left, top0 + 22, 177, 28);
-    m_ipLabel->setBuddy(m_ipField);
+    ipLabel->setBuddy(m_ipField);
     m_ipField->setAccessibleName(QStringLiteral("IP ADDRESS "));
     applyHint(m_ipField, QStringLiteral("Write IP address for your network"), false);
 

@@ -170,7 +170,6 @@ private:
     QPushButton *m_connectButton = nullptr;
     QPushButton *m_resetButton = nullptr;
     QLineEdit *m_ipField = nullptr;
-    QLabel *m_ipLabel = nullptr;
     QPushButton *m_saveIpButton = nullptr;
     QLineEdit *m_rawFrameField = nullptr;
     QLineEdit *m_temperatureField = nullptr;
@@ -184,7 +183,6 @@ private:
     QPushButton *m_timeSetButton = nullptr;
     QCheckBox *m_timeDateCheckBox = nullptr;
     QLineEdit *m_intervalField = nullptr;
-    QLabel *m_intervalLabel = nullptr;
     QScrollBar *m_intervalScrollBar = nullptr;
     QSlider *m_brightnessSlider = nullptr;
     QGroupBox *m_stepGroup = nullptr;
@@ -195,7 +193,6 @@ private:
     ZoomBar *m_humidityZoomBar = nullptr;
     QPushButton *m_clearTemperatureButton = nullptr;
     QPushButton *m_clearHumidityButton = nullptr;
-    QWidget *m_networkPanel = nullptr;
     QPointer<LogWindow> m_logWindow;
 
     int m_minuteCounter = 0;
