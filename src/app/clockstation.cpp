@@ -681,11 +681,12 @@ void ClockStation::tickAction()
     const QTime time = now.time();
 
     m_dateField->setText(dateText(date));
-    m_timeField->setText(m_services.timeFormat.longTime(time));
-    const QString timeText = m_timeField->text();
+    // One text serves the field, the tests below, the commands and the log row.
+    const QString timeText = m_services.timeFormat.longTime(time);
+    m_timeField->setText(timeText);
 
     if (isTopOfHour(timeText)) {
-        sendTwice(TimeSetCommand(m_timeField->text()));
+        sendTwice(TimeSetCommand(timeText));
         timeAndDateAction();
     }
 
@@ -697,7 +698,7 @@ void ClockStation::tickAction()
         m_humidityChart->addPoint(m_minuteCounter, m_lastHumiditySample, HumidityPointColour);
         if (LogGrid *grid = logGrid()) {
             const int row = m_nextLogRow;
-            grid->setCells(1, row, m_services.timeFormat.longTime(time));
+            grid->setCells(1, row, timeText);
             grid->setCells(0, row, logDateText(m_services.timeFormat, date));
             grid->setCells(2, row, m_temperatureField->text());
             grid->setCells(3, row, QString::number(m_lastHumiditySample));

@@ -10,14 +10,10 @@
 
 #include <QApplication>
 
-#include <clocale>
-
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tellarin"));
-    // Time texts follow the user's LC_TIME formats; numbers stay in the C locale.
-    std::setlocale(LC_TIME, "");
 
     QtMessages messages;
     SettingsStore settings(SettingsStore::defaultHivePath(), messages);
