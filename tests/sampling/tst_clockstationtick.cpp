@@ -361,26 +361,31 @@ private slots:
         QCOMPARE(grid2.Cells(1, 1), QStringLiteral("07:04:00"));
     }
 
-    void everySecondIsSeenOnce()
+    void ticksAimAtTheMiddleOfTheSecond()
     {
-        // The real clock and the real timer: whatever the phase at the start,
-        // consecutive ticks show consecutive seconds, none twice, none skipped.
+        // Whatever the phase a tick finds the PC clock at, the next one is aimed
+        // half a second past its boundary, so timer jitter and clock adjustments
+        // never make a second seen twice or skipped. The fake clock gives the
+        // phase, so a loaded machine can't change what this sees.
+        const struct
+        {
+            int phase;
+            int next;
+        } cases[] = {{900, 600}, {100, 1400}, {500, 1000}, {999, 501}, {0, 1500}};
         ProgramFixture f;
-        SystemClock clock;
-        AppServices services {f.settings, f.messages, clock, f.pause, f.services.timeFormat};
-        Program program(services);
-        ClockStation &s = program.mainWindow().station(1);
+        f.start();
+        ClockStation &s = f.station(1);
         s.setHost(QStringLiteral("127.0.0.252")); // refused: the tick runs on regardless
-        QStringList seen;
+        int ticks = 0;
         QObject context;
-        QObject::connect(s.tickTimer(), &QTimer::timeout, &context,
-                         [&] { seen << s.timeField()->text(); });
+        QObject::connect(s.tickTimer(), &QTimer::timeout, &context, [&] { ++ticks; });
         s.connectButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 5, 10000);
-        for (qsizetype i = 1; i < seen.size(); ++i) {
-            const QTime before = QTime::fromString(seen.at(i - 1), QStringLiteral("HH:mm:ss"));
-            const QTime after = QTime::fromString(seen.at(i), QStringLiteral("HH:mm:ss"));
-            QCOMPARE(before.secsTo(after) % 86400, 1);
+        QCOMPARE(s.tickTimer()->interval(), 1000);
+        for (const auto &c : cases) {
+            f.clock.instant.setTime(QTime(14, 0, 0, c.phase));
+            const int before = ticks;
+            QTRY_VERIFY_WITH_TIMEOUT(ticks > before, 5000);
+            QCOMPARE(s.tickTimer()->interval(), c.next);
         }
     }
 
