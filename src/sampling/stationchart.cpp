@@ -218,10 +218,6 @@ void StationChart::drawForeground(QPainter *painter, const QRectF &rect)
     const auto toScene = [&](const QPointF &p) {
         return QPointF(origin.x() + p.x() * scale.x(), origin.y() + p.y() * scale.y());
     };
-    const auto colourAt = [this](qsizetype index) {
-        const QColor colour = index < m_colours.size() ? m_colours.at(index) : QColor();
-        return colour.isValid() ? colour : m_settings.seriesColour;
-    };
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -230,13 +226,13 @@ void StationChart::drawForeground(QPainter *painter, const QRectF &rect)
     QPolygonF run;
     run.reserve(points.size());
     run << toScene(points.first());
-    QColor runColour = colourAt(1);
+    QColor runColour = pointColour(1);
     const auto drawRun = [&] {
         painter->setPen(QPen(runColour, LineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->drawPolyline(run);
     };
     for (qsizetype i = 1; i < points.size(); ++i) {
-        const QColor colour = colourAt(i);
+        const QColor colour = pointColour(i);
         const QPointF at = toScene(points.at(i));
         if (colour != runColour) {
             drawRun();
