@@ -2,6 +2,7 @@
 
 #include "app/appservices.h"
 #include "app/errordisplay.h"
+#include "app/formstyle.h"
 #include "app/messages.h"
 #include "app/pause.h"
 #include "app/pcclock.h"
@@ -34,21 +35,15 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+using FormStyle::tahoma;
+
 namespace {
 
-const QColor TemperaturePointColour(255, 0, 0);
-const QColor HumidityPointColour(0, 128, 0);
+constexpr QColor TemperaturePointColour = FormStyle::Red;
+constexpr QColor HumidityPointColour = FormStyle::Green;
 constexpr int SliderMinimum = 49;
 constexpr int SliderMaximum = 99;
 constexpr int OffStep = 5;
-
-QFont tahoma(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // Hints read "title|text"; the tooltip shows both, and a control with no
 // caption or label of its own is named by its hint.

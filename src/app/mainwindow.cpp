@@ -3,6 +3,7 @@
 #include "app/appservices.h"
 #include "app/clockstation.h"
 #include "app/errordisplay.h"
+#include "app/formstyle.h"
 #include "app/pagecontrol.h"
 #include "app/pcclock.h"
 #include "app/programicon.h"
@@ -41,9 +42,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Tellarin v4.19"));
     setWindowIcon(programIcon());
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(FormStyle::tahoma(11));
 
     auto *scroll = new QScrollArea(this);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

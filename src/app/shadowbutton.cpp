@@ -1,13 +1,15 @@
 #include "app/shadowbutton.h"
 
+#include "app/formstyle.h"
+
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+using FormStyle::White;
 
-const QColor White(0xff, 0xff, 0xff);
+namespace {
 
 constexpr double Roundness = 4.0;
 

@@ -1,5 +1,7 @@
 #include "stationtabbar.h"
 
+#include "app/formstyle.h"
+
 #include <QFontMetrics>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -13,14 +15,12 @@ StationTabBar::StationTabBar(QWidget *parent)
 
 QColor StationTabBar::captionColour(bool selected)
 {
-    return selected ? QColor(255, 0, 0) : QColor(128, 128, 128);
+    return selected ? FormStyle::Red : FormStyle::Gray;
 }
 
 QFont StationTabBar::captionFont()
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(16);
-    return font;
+    return FormStyle::tahoma(16);
 }
 
 void StationTabBar::PageControl1DrawTab(QPainter &painter, int index, const QRect &rect,

@@ -1,5 +1,7 @@
 #include "titledpanel.h"
 
+#include "app/formstyle.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,13 +13,11 @@ TitledPanel::TitledPanel(const QString &title, int titleHeight, int titlePixels,
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    palette.setColor(QPalette::Window, FormStyle::Silver);
     setPalette(palette);
 
     m_title = new QLabel(title, this);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(titlePixels);
-    m_title->setFont(font);
+    m_title->setFont(FormStyle::tahoma(titlePixels));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(
         QStringLiteral("QLabel { color: white; background: green; border-radius: 6px; }"));

@@ -1,5 +1,6 @@
 #include "log/logwindow.h"
 
+#include "app/formstyle.h"
 #include "app/shadowbutton.h"
 #include "log/loggrid.h"
 
@@ -10,17 +11,9 @@
 
 #include <algorithm>
 
+using namespace FormStyle;
+
 namespace {
-
-const QColor Maroon(0x80, 0x00, 0x00);
-
-QFont tahoma(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 Qt::WindowFlags frameFlags(bool resizable)
 {

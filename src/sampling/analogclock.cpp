@@ -1,5 +1,6 @@
 #include "sampling/analogclock.h"
 
+#include "app/formstyle.h"
 #include "app/pcclock.h"
 #include "sampling/analogclockaccessible.h"
 
@@ -10,13 +11,9 @@
 #include <chrono>
 
 using namespace std::chrono_literals;
+using namespace FormStyle;
 
 namespace {
-
-const QColor Navy(0x00, 0x00, 0x80);
-const QColor Maroon(0x80, 0x00, 0x00);
-const QColor Lime(0x00, 0xff, 0x00);
-const QColor Green(0x00, 0x80, 0x00);
 
 constexpr auto Second = 1000ms;
 // Read a little after the second turns, so timer jitter never shows the

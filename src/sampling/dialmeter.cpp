@@ -1,5 +1,7 @@
 #include "sampling/dialmeter.h"
 
+#include "app/formstyle.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,13 +10,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+using namespace FormStyle;
 
-const QColor Black(0x00, 0x00, 0x00);
-const QColor Silver(0xc0, 0xc0, 0xc0);
-const QColor Green(0x00, 0x80, 0x00);
-const QColor Yellow(0xff, 0xff, 0x00);
-const QColor Red(0xff, 0x00, 0x00);
+namespace {
 
 constexpr double NeedleWidth = 2.0;
 constexpr int LabelSteps = 10;

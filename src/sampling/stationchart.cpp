@@ -1,5 +1,6 @@
 #include "sampling/stationchart.h"
 
+#include "app/formstyle.h"
 #include "app/tellarinerror.h"
 
 #include <QChart>
@@ -11,13 +12,9 @@
 #include <array>
 #include <cmath>
 
-namespace {
+using namespace FormStyle;
 
-const QColor Maroon(0x80, 0x00, 0x00);
-const QColor Silver(0xc0, 0xc0, 0xc0);
-const QColor White(0xff, 0xff, 0xff);
-const QColor Red(0xff, 0x00, 0x00);
-const QColor Green(0x00, 0x80, 0x00);
+namespace {
 
 // Labels on the bottom axis stay readable up to this many intervals.
 constexpr double MostBottomIntervals = 8;

@@ -1,13 +1,14 @@
 #include "sampling/zoombar.h"
 
+#include "app/formstyle.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
 
-namespace {
+using namespace FormStyle;
 
-const QColor Yellow(0xff, 0xff, 0x00);
-const QColor Black(0x00, 0x00, 0x00);
+namespace {
 
 // Where the tip sits relative to the pointer: beside it, clear of the cursor.
 const QPoint TipOffset(14, -8);
