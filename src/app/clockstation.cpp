@@ -522,8 +522,7 @@ void ClockStation::resetAction()
 
 void ClockStation::saveIpAction()
 {
-    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey), m_config.ipSetting,
-                                     m_ipField->text());
+    m_services.settings.WriteSetting(ProgramKey, m_config.ipSetting, m_ipField->text());
     setHost(m_ipField->text());
 }
 
@@ -563,8 +562,7 @@ void ClockStation::setSliderPosition(int position)
 void ClockStation::sliderChangeRule()
 {
     const int position = m_brightnessSlider->value();
-    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey), m_config.sliderSetting,
-                                     QString::number(position));
+    m_services.settings.WriteSetting(ProgramKey, m_config.sliderSetting, QString::number(position));
     if (position == SliderMinimum)
         send(BrightnessStepCommand(OffStep));
     else
@@ -635,14 +633,12 @@ void ClockStation::intervalRule()
         setIntervalText(QStringLiteral("5"));
         return;
     }
-    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey), m_config.intervalSetting,
-                                     text);
+    m_services.settings.WriteSetting(ProgramKey, m_config.intervalSetting, text);
 }
 
 void ClockStation::intervalScrollBarChange()
 {
-    m_services.settings.WriteSetting(QString::fromLatin1(ProgramKey),
-                                     QStringLiteral("Time date secs"),
+    m_services.settings.WriteSetting(ProgramKey, QStringLiteral("Time date secs"),
                                      QString::number(m_intervalScrollBar->value()));
 }
 

@@ -149,7 +149,7 @@ void MainWindow::FormCreate()
 {
     runAction(m_services.messages, [this] {
         SettingsStore &settings = m_services.settings;
-        const QString key = QString::fromLatin1(ProgramKey);
+        const QString key = ProgramKey;
         ClockStation &one = station(1);
         ClockStation &two = station(2);
 
@@ -163,7 +163,7 @@ void MainWindow::FormCreate()
         one.setNextLogRow(1);
         two.setNextLogRow(1);
 
-        m_serialSettings.load(settings, QString::fromLatin1(SerialSettingsLocation));
+        m_serialSettings.load(settings, SerialSettingsLocation);
 
         const QString time = m_services.timeFormat.longTime(m_services.clock.now().time());
         one.setTimeText(time);
@@ -190,10 +190,10 @@ void MainWindow::FormCreate()
 void MainWindow::FormClose()
 {
     SettingsStore &settings = m_services.settings;
-    m_serialSettings.store(settings, QString::fromLatin1(SerialSettingsLocation));
+    m_serialSettings.store(settings, SerialSettingsLocation);
     for (int number : {1, 2}) {
         const ClockStation &s = station(number);
-        settings.WriteSetting(QString::fromLatin1(ProgramKey), s.config().stepSetting,
+        settings.WriteSetting(ProgramKey, s.config().stepSetting,
                               QString::number(s.stepGroupIndex()));
     }
 }

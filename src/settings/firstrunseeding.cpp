@@ -7,7 +7,7 @@
 
 void seedDefaultsIfFirstRun(SettingsStore &store)
 {
-    const QString key = QLatin1StringView(ProgramKey);
+    const QString key = ProgramKey;
     const QString marker = QStringLiteral("First time ok");
     if (store.ReadSetting(key, QStringLiteral("First time1")) == marker)
         return;

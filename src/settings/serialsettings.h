@@ -37,4 +37,5 @@ public:
     bool operator==(const SerialSettings &) const = default;
 };
 
-inline constexpr auto SerialSettingsLocation = "HKEY_CURRENT_USER\\Software\\Orvane baud";
+inline constexpr QLatin1StringView
+    SerialSettingsLocation("HKEY_CURRENT_USER\\Software\\Orvane baud");

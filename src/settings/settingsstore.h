@@ -49,4 +49,4 @@ private:
     Messages *m_messages = nullptr;
 };
 
-inline constexpr auto ProgramKey = "Orvane";
+inline constexpr QLatin1StringView ProgramKey("Orvane");

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString Key = QLatin1StringView(ProgramKey);
+const QString Key = ProgramKey;
 
 const QList<RegistryValue> Seeded {
     RegistryValue::string("First time1", "First time ok"),

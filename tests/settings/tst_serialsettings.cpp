@@ -300,7 +300,7 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("key");
 
-        QTest::newRow("as the program gives it") << SerialSettingsLocation << ComPortKey;
+        QTest::newRow("as the program gives it") << QString(SerialSettingsLocation) << ComPortKey;
         QTest::newRow("root in other case, trailing backslash")
             << "hkey_current_user\\Software\\Orvane baud\\" << ComPortKey;
         QTest::newRow("root only") << "HKEY_CURRENT_USER\\"

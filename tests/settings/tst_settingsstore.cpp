@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString Key = QLatin1StringView(ProgramKey);
+const QString Key = ProgramKey;
 
 // The test program doubles as a second instance of the program, chosen by
 // environment, so that locking is checked between real processes.
