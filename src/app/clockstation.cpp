@@ -45,6 +45,12 @@ constexpr int SliderMinimum = 49;
 constexpr int SliderMaximum = 99;
 constexpr int OffStep = 5;
 
+// The module's level runs against the slider: the higher the slider, the lower the level.
+int brightnessLevel(int sliderPosition)
+{
+    return 150 - sliderPosition;
+}
+
 // Hints read "title|text"; the tooltip shows both, and a control with no
 // caption or label of its own is named by its hint.
 void applyHint(QWidget *widget, const QString &hint, bool nameFromHint)
@@ -443,7 +449,7 @@ void ClockStation::connectedStep()
 {
     m_connectTimer.stop();
     setLinkState(Connected);
-    const QString level = BrightnessLevelCommand(150 - m_brightnessSlider->value());
+    const QString level = BrightnessLevelCommand(brightnessLevel(m_brightnessSlider->value()));
     sendTwice(level);
     m_resetButton->setEnabled(true);
 }
@@ -566,7 +572,7 @@ void ClockStation::sliderChangeRule()
     if (position == SliderMinimum)
         send(BrightnessStepCommand(OffStep));
     else
-        send(BrightnessLevelCommand(150 - position));
+        send(BrightnessLevelCommand(brightnessLevel(position)));
 }
 
 int ClockStation::stepGroupIndex() const
