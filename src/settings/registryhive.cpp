@@ -421,6 +421,16 @@ const RegistryValue *RegistryHive::value(const QString &keyPath, const QString &
     return nullptr;
 }
 
+std::optional<QString> RegistryHive::text(const QString &keyPath, const QString &name) const
+{
+    const RegistryValue *found = value(keyPath, name);
+    if (!found)
+        return QString();
+    if (!found->isString())
+        return std::nullopt;
+    return found->text();
+}
+
 void RegistryHive::setValue(const QString &keyPath, const RegistryValue &value)
 {
     if (isValidKeyPath(keyPath))

@@ -30,6 +30,9 @@ public:
     // Creates missing parents too; an invalid path is ignored.
     void createKey(const QString &path);
     const RegistryValue *value(const QString &keyPath, const QString &name) const;
+    // What a text read gives: a missing value reads as the empty text, one of
+    // a kind other than text as nullopt.
+    std::optional<QString> text(const QString &keyPath, const QString &name) const;
     // Replaces any earlier value of that name whatever its kind, in its place
     // and keeping the name's letter case; creates the key when missing.
     void setValue(const QString &keyPath, const RegistryValue &value);

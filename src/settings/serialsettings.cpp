@@ -48,22 +48,12 @@ QString matched(const QString &text, const QStringList &choices, const QString &
     return fallback;
 }
 
-// A missing value reads as the empty text; one of another kind fails the load.
-std::optional<QString> readText(const RegistryHive &hive, const QString &key, const QString &name)
-{
-    const RegistryValue *value = hive.value(key, name);
-    if (!value)
-        return QString();
-    if (!value->isString())
-        return std::nullopt;
-    return value->text();
-}
-
 std::optional<SerialSettings> readFrom(const RegistryHive &hive, const QString &key,
                                        SerialSettings settings)
 {
-    const auto port = readText(hive, key, Port);
-    const auto baudRate = readText(hive, key, BaudRate);
+    // A value of a kind other than text fails the load.
+    const auto port = hive.text(key, Port);
+    const auto baudRate = hive.text(key, BaudRate);
     if (!port || !baudRate)
         return std::nullopt;
     settings.port = *port;
@@ -77,10 +67,10 @@ std::optional<SerialSettings> readFrom(const RegistryHive &hive, const QString &
         settings.customBaudRate = *rate;
     }
 
-    const auto stopBits = readText(hive, key, StopBits);
-    const auto dataBits = readText(hive, key, DataBits);
-    const auto parity = readText(hive, key, Parity);
-    const auto flowControl = readText(hive, key, FlowControl);
+    const auto stopBits = hive.text(key, StopBits);
+    const auto dataBits = hive.text(key, DataBits);
+    const auto parity = hive.text(key, Parity);
+    const auto flowControl = hive.text(key, FlowControl);
     if (!stopBits || !dataBits || !parity || !flowControl)
         return std::nullopt;
     settings.stopBits = matched(*stopBits, {"1", "1.5", "2"}, QStringLiteral("1"));

@@ -66,12 +66,10 @@ QString SettingsStore::ReadSetting(const QString &key, const QString &name)
 {
     QString text;
     const Outcome outcome = openActClose(key, [&](RegistryHive &hive) {
-        const RegistryValue *value = hive.value(key, name);
+        const auto value = hive.text(key, name);
         if (!value)
-            return;
-        if (!value->isString())
             throw TellarinError(QStringLiteral("Invalid data type for '%1'").arg(name));
-        text = value->text();
+        text = *value;
     });
     // A read saves only to create a missing key; a failure there is one to create it.
     if (outcome != Outcome::Done) {
