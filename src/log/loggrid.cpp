@@ -9,6 +9,13 @@ namespace {
 // How far past the dense end a write may land and still extend it.
 constexpr std::size_t DenseGap = 4096;
 
+void requireRowCount(int count)
+{
+    if (count > LogGrid::MaximumRowCount)
+        throw TellarinError(QStringLiteral("A log table cannot hold more than %1 rows")
+                                .arg(LogGrid::MaximumRowCount));
+}
+
 } // namespace
 
 LogGrid::LogGrid(QObject *parent)
@@ -25,9 +32,7 @@ LogGrid::~LogGrid() = default;
 void LogGrid::setRowCount(int count)
 {
     count = std::max(count, 1);
-    if (count > MaximumRowCount)
-        throw TellarinError(
-            QStringLiteral("A log table cannot hold more than %1 rows").arg(MaximumRowCount));
+    requireRowCount(count);
     if (count == m_rowCount)
         return;
 
@@ -108,9 +113,7 @@ void LogGrid::setCells(int column, int row, const QString &text)
 
 void LogGrid::AddRow()
 {
-    if (m_rowCount >= MaximumRowCount)
-        throw TellarinError(
-            QStringLiteral("A log table cannot hold more than %1 rows").arg(MaximumRowCount));
+    requireRowCount(m_rowCount + 1);
     eraseRow(m_rowCount);
     const int shown = m_rowCount - m_fixedRows;
     beginInsertRows({}, shown, shown);

@@ -205,11 +205,7 @@ void LogRow::setCell(int column, const QString &text)
 
 std::size_t LogRow::blockSize() const
 {
-    if (!m_block)
-        return 0;
-    const std::uint8_t *in = m_block.get();
-    const std::uint64_t payload = readVarint(in);
-    return std::size_t(in - m_block.get()) + payload;
+    return std::size_t(CellWalker(m_block.get()).payloadEnd() - m_block.get());
 }
 
 void LogRow::Free::operator()(std::uint8_t *block) const noexcept
