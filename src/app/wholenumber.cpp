@@ -13,6 +13,15 @@ qsizetype skipBlanks(const QString &text, qsizetype at)
     return at;
 }
 
+// Moves `at` past leading blanks and one sign; true when the sign is a minus.
+bool skipBlanksAndSign(const QString &text, qsizetype &at)
+{
+    at = skipBlanks(text, at);
+    if (at >= text.size() || (text.at(at) != QLatin1Char('-') && text.at(at) != QLatin1Char('+')))
+        return false;
+    return text.at(at++) == QLatin1Char('-');
+}
+
 } // namespace
 
 int hexDigitValue(QChar c)
@@ -29,12 +38,8 @@ int hexDigitValue(QChar c)
 
 std::optional<int> parseWholeNumber(const QString &text)
 {
-    qsizetype at = skipBlanks(text, 0);
-    bool negative = false;
-    if (at < text.size() && (text.at(at) == QLatin1Char('-') || text.at(at) == QLatin1Char('+'))) {
-        negative = text.at(at) == QLatin1Char('-');
-        ++at;
-    }
+    qsizetype at = 0;
+    const bool negative = skipBlanksAndSign(text, at);
 
     int base = 10;
     if (at < text.size() && text.at(at) == QLatin1Char('$')) {
@@ -84,12 +89,8 @@ int leadingDigitsValue(const QString &text)
     if (const auto value = parseWholeNumber(text))
         return *value;
 
-    qsizetype at = skipBlanks(text, 0);
-    bool negative = false;
-    if (at < text.size() && (text.at(at) == QLatin1Char('-') || text.at(at) == QLatin1Char('+'))) {
-        negative = text.at(at) == QLatin1Char('-');
-        ++at;
-    }
+    qsizetype at = 0;
+    const bool negative = skipBlanksAndSign(text, at);
     qint64 value = 0;
     for (; at < text.size() && text.at(at).isDigit() && text.at(at).unicode() < 128; ++at)
         value = std::min<qint64>(value * 10 + (text.at(at).unicode() - '0'),
