@@ -149,9 +149,12 @@ double DialMeter::tickAngle(int tick) const
 
 QLineF DialMeter::needleLine() const
 {
-    const Dial d = dial();
-    const double angle = needleAngle(position());
-    return {d.pivot, onCircle(d.pivot, d.radius * NeedleLength, angle)};
+    return needleLine(dial());
+}
+
+QLineF DialMeter::needleLine(const Dial &d) const
+{
+    return {d.pivot, onCircle(d.pivot, d.radius * NeedleLength, needleAngle(position()))};
 }
 
 QSize DialMeter::sizeHint() const
@@ -257,7 +260,7 @@ void DialMeter::paintEvent(QPaintEvent *)
 
     // The needle, then a hub over its foot.
     painter.setPen(QPen(Silver, NeedleWidth, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(needleLine());
+    painter.drawLine(needleLine(d));
     const double hub = std::max(4.0, d.radius * 0.035);
     painter.setPen(QPen(Silver, 1));
     painter.setBrush(Silver.darker(220));

@@ -75,6 +75,7 @@ private:
         double radius = 0; // outer end of the ticks
     };
     Dial dial() const;
+    QLineF needleLine(const Dial &d) const;
     int limited(int value) const;
 
     DialMeterSettings m_settings;
