@@ -3,6 +3,7 @@
 #include "app/clockstation.h"
 #include "app/mainwindow.h"
 #include "app/programicon.h"
+#include "app/windowplacement.h"
 #include "log/logwindow.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,7 @@ void Program::show()
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         window.resize(window.size().boundedTo(available.size()));
-        QRect frame(QPoint(), window.size());
-        frame.moveCenter(available.center());
-        window.move(frame.topLeft());
+        window.move(centredTopLeft(window.size(), available));
     }
     window.show();
 }

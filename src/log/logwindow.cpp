@@ -2,14 +2,13 @@
 
 #include "app/formstyle.h"
 #include "app/shadowbutton.h"
+#include "app/windowplacement.h"
 #include "log/loggrid.h"
 
 #include <QHeaderView>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
-
-#include <algorithm>
 
 using namespace FormStyle;
 
@@ -120,14 +119,8 @@ void LogWindow::showEvent(QShowEvent *event)
     // Centred on the desktop the first time; after that where the user left it.
     if (!m_placed && !event->spontaneous()) {
         m_placed = true;
-        if (const QScreen *screen = this->screen()) {
-            const QRect desktop = screen->availableGeometry();
-            const QSize outer = frameGeometry().size();
-            const QPoint topLeft(desktop.x() + (desktop.width() - outer.width()) / 2,
-                                 desktop.y() + (desktop.height() - outer.height()) / 2);
-            // A window taller than the desktop keeps its title bar reachable.
-            move(std::max(topLeft.x(), desktop.x()), std::max(topLeft.y(), desktop.y()));
-        }
+        if (const QScreen *screen = this->screen())
+            move(centredTopLeft(frameGeometry().size(), screen->availableGeometry()));
     }
     QWidget::showEvent(event);
 }
