@@ -230,14 +230,10 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_temperatureChart->setObjectName(c.temperatureChart);
     m_temperatureChart->series()->setObjectName(c.temperatureSeries);
     m_temperatureChart->setGeometry(0, 369, 502, 468);
-    m_temperatureChart->setAccessibleName(QStringLiteral("Ambient Temperature"));
-    applyHint(m_temperatureChart, QStringLiteral("Graphicaly shows temperature"), false);
     m_humidityChart = new StationChart(StationChartSettings::humidity(), page);
     m_humidityChart->setObjectName(c.humidityChart);
     m_humidityChart->series()->setObjectName(c.humiditySeries);
     m_humidityChart->setGeometry(504, 369, 439, 468);
-    m_humidityChart->setAccessibleName(QStringLiteral("Ambient Humidity"));
-    applyHint(m_humidityChart, QStringLiteral("Graphicaly shows humidity"), false);
 
     m_clearTemperatureButton = new QPushButton(QStringLiteral("Clear graph"), m_temperatureChart);
     m_clearTemperatureButton->setObjectName(c.clearTemperatureButton);
