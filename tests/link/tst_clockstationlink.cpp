@@ -3,6 +3,7 @@
 #include "programfixture.h"
 #include "sampling/dialmeter.h"
 #include "sampling/stationchart.h"
+#include "stationlink.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,11 +33,6 @@ int attemptsIn(const QSignalSpy &states)
     return attempts;
 }
 
-QByteArray twice(const QString &command)
-{
-    return toWire(command) + toWire(command);
-}
-
 // What a disconnect by the user leaves: no readings, no points.
 void verifyReadingsReset(ClockStation &s)
 {
@@ -59,14 +55,8 @@ class TestClockStationLink : public QObject
     // Starts the program with station `number` aimed at a listening module.
     void startConnected(ProgramFixture &f, FakeClockModule &module, int number = 1)
     {
-        QVERIFY(module.listen());
         f.start();
-        ClockStation &s = f.station(number);
-        s.setHost(module.address().toString());
-        s.connectButton()->click();
-        QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));
-        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
-        QVERIFY(module.waitForReceived(2 * 13));
+        connectStation(f, module, number);
     }
 
 private slots:

@@ -7,6 +7,7 @@
 #include "sampling/dialmeter.h"
 #include "sampling/stationchart.h"
 #include "sampling/zoombar.h"
+#include "stationlink.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -17,11 +18,6 @@ namespace {
 QHostAddress moduleAddress(int n)
 {
     return QHostAddress(QStringLiteral("127.0.0.%1").arg(40 + n));
-}
-
-QByteArray twice(const QString &command)
-{
-    return toWire(command) + toWire(command);
 }
 
 QStringList logRow(const LogGrid &grid, int row)
@@ -40,12 +36,7 @@ class TestClockStationTick : public QObject
 
     void connect(ProgramFixture &f, FakeClockModule &module, int number)
     {
-        QVERIFY(module.listen());
-        ClockStation &s = f.station(number);
-        s.setHost(module.address().toString());
-        s.connectButton()->click();
-        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
-        QVERIFY(module.waitForReceived(26));
+        connectStation(f, module, number);
         module.clearReceived();
     }
 
