@@ -74,6 +74,14 @@ class TestProgram : public QObject
 {
     Q_OBJECT
 
+    // A run the user ends with the close box: the hive is seeded and stored.
+    void runAndClose(ProgramFixture &f)
+    {
+        f.start();
+        QVERIFY(f.window().close());
+        f.program.reset();
+    }
+
 private slots:
     void firstRunSeedsLoadsAndStores()
     {
@@ -120,9 +128,7 @@ private slots:
     void secondRunSeedsNothing()
     {
         ProgramFixture f;
-        f.start();
-        QVERIFY(f.window().close());
-        f.program.reset();
+        runAndClose(f);
 
         // A hand edit between runs survives: nothing is seeded again.
         f.settings.WriteSetting("Orvane", "Orvane IP1", "127.0.0.9");
@@ -140,9 +146,7 @@ private slots:
     void reseedsUnlessMarkerExact()
     {
         ProgramFixture f;
-        f.start();
-        QVERIFY(f.window().close());
-        f.program.reset();
+        runAndClose(f);
         f.settings.WriteSetting("Orvane", "First time1", "first time OK");
         f.settings.WriteSetting("Orvane", "Orvane IP", "10.1.1.1");
         f.settings.WriteSetting("Orvane", "Seconds 2", "30");
@@ -216,9 +220,7 @@ private slots:
         QFETCH(bool, ipFilled);
 
         ProgramFixture f;
-        f.start();
-        QVERIFY(f.window().close());
-        f.program.reset();
+        runAndClose(f);
         f.settings.WriteSetting("Orvane", setting, stored);
 
         f.start();
@@ -266,9 +268,7 @@ private slots:
     void nonStringValueEndsStartUp()
     {
         ProgramFixture f;
-        f.start();
-        QVERIFY(f.window().close());
-        f.program.reset();
+        runAndClose(f);
         QVERIFY(f.settings.withKey("Orvane", [](RegistryHive &hive) {
             hive.setValue("Orvane", RegistryValue::dword("Seconds 1", 12));
         }));
