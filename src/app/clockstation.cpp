@@ -245,11 +245,11 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_temperatureZoomBar = new ZoomBar(m_temperatureChart);
     m_temperatureZoomBar->setObjectName(c.temperatureZoomBar);
     m_temperatureZoomBar->setGeometry(4, 468 - 21, 160, 17);
-    applyHint(m_temperatureZoomBar, QStringLiteral("Zoom temperature"), true);
+    applyHint(m_temperatureZoomBar, QStringLiteral("Zoom temperature"), false);
     m_humidityZoomBar = new ZoomBar(m_humidityChart);
     m_humidityZoomBar->setObjectName(c.humidityZoomBar);
     m_humidityZoomBar->setGeometry(4, 468 - 21, 169, 17);
-    applyHint(m_humidityZoomBar, QStringLiteral("Zoom Humidity"), true);
+    applyHint(m_humidityZoomBar, QStringLiteral("Zoom Humidity"), false);
 
     // Brightness.
     auto *luminosity = new TitledPanel(QStringLiteral("Luminosity"), 28, 16, page);
