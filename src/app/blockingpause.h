@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pause.h"
+#include "base/pause.h"
 
 class BlockingPause final : public Pause
 {

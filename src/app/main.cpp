@@ -1,7 +1,7 @@
 #include "app/appservices.h"
 #include "app/blockingpause.h"
 #include "app/mainwindow.h"
-#include "app/pcclock.h"
+#include "base/pcclock.h"
 #include "app/program.h"
 #include "app/qtmessages.h"
 #include "app/signalcloser.h"

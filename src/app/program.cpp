@@ -2,8 +2,8 @@
 
 #include "app/clockstation.h"
 #include "app/mainwindow.h"
-#include "app/programicon.h"
-#include "app/windowplacement.h"
+#include "widgets/programicon.h"
+#include "widgets/windowplacement.h"
 #include "log/logwindow.h"
 
 #include <QCoreApplication>

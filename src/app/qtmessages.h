@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages.h"
+#include "base/messages.h"
 
 // The program's message boxes. Each is modal but runs its own event loop, so
 // ticks and socket notifications go on while it is open.

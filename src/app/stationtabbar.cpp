@@ -1,6 +1,6 @@
 #include "stationtabbar.h"
 
-#include "app/formstyle.h"
+#include "widgets/formstyle.h"
 
 #include <QFontMetrics>
 #include <QStyleOptionTab>

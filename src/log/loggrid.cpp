@@ -1,6 +1,6 @@
 #include "log/loggrid.h"
 
-#include "app/tellarinerror.h"
+#include "base/tellarinerror.h"
 
 #include <algorithm>
 

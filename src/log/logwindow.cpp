@@ -1,8 +1,8 @@
 #include "log/logwindow.h"
 
-#include "app/formstyle.h"
-#include "app/shadowbutton.h"
-#include "app/windowplacement.h"
+#include "widgets/formstyle.h"
+#include "widgets/shadowbutton.h"
+#include "widgets/windowplacement.h"
 #include "log/loggrid.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "sampling/analogclock.h"
 
-#include "app/formstyle.h"
-#include "app/pcclock.h"
+#include "widgets/formstyle.h"
+#include "base/pcclock.h"
 #include "sampling/analogclockaccessible.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "sampling/dialmeter.h"
 
-#include "app/formstyle.h"
+#include "widgets/formstyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

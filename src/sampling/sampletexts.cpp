@@ -1,6 +1,6 @@
 #include "sampletexts.h"
 
-#include "app/tellarinerror.h"
+#include "base/tellarinerror.h"
 
 #include <charconv>
 #include <string>

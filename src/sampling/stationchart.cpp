@@ -1,7 +1,7 @@
 #include "sampling/stationchart.h"
 
-#include "app/formstyle.h"
-#include "app/tellarinerror.h"
+#include "widgets/formstyle.h"
+#include "base/tellarinerror.h"
 
 #include <QChart>
 #include <QLineSeries>

@@ -1,6 +1,6 @@
 #include "sampling/zoombar.h"
 
-#include "app/formstyle.h"
+#include "widgets/formstyle.h"
 
 #include <QCursor>
 #include <QEvent>

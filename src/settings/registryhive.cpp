@@ -1,6 +1,6 @@
 #include "registryhive.h"
 
-#include "app/wholenumber.h"
+#include "base/wholenumber.h"
 
 #include <QStringDecoder>
 

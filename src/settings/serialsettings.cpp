@@ -1,6 +1,6 @@
 #include "serialsettings.h"
 
-#include "app/tellarinerror.h"
+#include "base/tellarinerror.h"
 #include "registryhive.h"
 #include "settingsstore.h"
 

@@ -1,7 +1,7 @@
 #include "settingsstore.h"
 
-#include "app/messages.h"
-#include "app/tellarinerror.h"
+#include "base/messages.h"
+#include "base/tellarinerror.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/tellarinerror.h"
+#include "base/tellarinerror.h"
 #include "log/loggrid.h"
 
 #include <QAbstractItemModelTester>

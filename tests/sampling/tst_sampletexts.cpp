@@ -1,4 +1,4 @@
-#include "app/tellarinerror.h"
+#include "base/tellarinerror.h"
 #include "sampling/sampletexts.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "sampling/stationchart.h"
 
-#include "app/tellarinerror.h"
+#include "base/tellarinerror.h"
 
 #include <QChart>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/tellarinerror.h"
+#include "base/tellarinerror.h"
 #include "hivefiles.h"
 #include "recordingmessages.h"
 #include "settings/serialsettings.h"

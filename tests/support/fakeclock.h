@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pcclock.h"
+#include "base/pcclock.h"
 
 // A PC clock that stands still until the test moves it.
 class FakeClock final : public PcClock

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pause.h"
+#include "base/pause.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "wholenumber.h"
+#include "base/wholenumber.h"
 
-#include "tellarinerror.h"
+#include "base/tellarinerror.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "errordisplay.h"
+#include "base/errordisplay.h"
 
-#include "messages.h"
-#include "tellarinerror.h"
+#include "base/messages.h"
+#include "base/tellarinerror.h"
 
 QString errorDisplayText(const QString &text)
 {

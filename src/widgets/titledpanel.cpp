@@ -1,6 +1,6 @@
-#include "titledpanel.h"
+#include "widgets/titledpanel.h"
 
-#include "app/formstyle.h"
+#include "widgets/formstyle.h"
 
 #include <QLabel>
 #include <QPainter>

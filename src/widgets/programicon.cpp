@@ -1,4 +1,4 @@
-#include "programicon.h"
+#include "widgets/programicon.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "app/shadowbutton.h"
+#include "widgets/shadowbutton.h"
 
-#include "app/formstyle.h"
+#include "widgets/formstyle.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

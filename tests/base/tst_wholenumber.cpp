@@ -1,6 +1,6 @@
-#include "app/errordisplay.h"
-#include "app/tellarinerror.h"
-#include "app/wholenumber.h"
+#include "base/errordisplay.h"
+#include "base/tellarinerror.h"
+#include "base/wholenumber.h"
 #include "recordingmessages.h"
 
 #include <QTest>
