@@ -2,6 +2,7 @@
 
 #include "sampling/timeformat.h"
 
+class FileDialogs;
 class Messages;
 class Pause;
 class PcClock;
@@ -17,4 +18,5 @@ struct AppServices
     PcClock &clock;
     Pause &pause;
     TimeFormat timeFormat;
+    FileDialogs &fileDialogs;
 };

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "base/pcclock.h"
 #include "app/program.h"
+#include "app/qtfiledialogs.h"
 #include "app/qtmessages.h"
 #include "app/signalcloser.h"
 #include "sampling/timeformat.h"
@@ -19,10 +20,12 @@ int main(int argc, char *argv[])
     SettingsStore settings(SettingsStore::defaultHivePath(), messages);
     SystemClock clock;
     BlockingPause pause;
-    AppServices services {settings, messages, clock, pause, TimeFormat::fromLocale()};
+    QtFileDialogs fileDialogs;
+    AppServices services {settings, messages, clock, pause, TimeFormat::fromLocale(), fileDialogs};
 
     Program program(services);
     SignalCloser closer(&program.mainWindow());
+    fileDialogs.setParent(&program.mainWindow());
     program.show();
     return QApplication::exec();
 }

@@ -409,7 +409,8 @@ private slots:
 
         ProgramFixture f;
         ModalMessages modal;
-        AppServices services {f.settings, modal, f.clock, f.pause, f.services.timeFormat};
+        AppServices services {f.settings, modal, f.clock, f.pause, f.services.timeFormat,
+                             f.fileDialogs};
         Program program(services);
         ClockStation &s = program.mainWindow().station(1);
         s.setHost(QStringLiteral("127.0.0.253")); // refused: the tick runs on regardless

@@ -7,6 +7,7 @@
 #include "fakeclock.h"
 #include "nopause.h"
 #include "recordingmessages.h"
+#include "scriptedfiledialogs.h"
 #include "sampling/timeformat.h"
 #include "settings/settingsstore.h"
 
@@ -15,14 +16,14 @@
 
 #include <memory>
 
-// The whole program on a private hive, a still clock, no pauses and recorded
-// message boxes.
+// The whole program on a private hive, a still clock, no pauses, recorded
+// message boxes and scripted file dialogs.
 class ProgramFixture
 {
 public:
     explicit ProgramFixture(const TimeFormat &format
                             = TimeFormat(QStringLiteral("%H:%M:%S"), QStringLiteral("%d/%m/%Y")))
-        : services {settings, messages, clock, pause, format}
+        : services {settings, messages, clock, pause, format, fileDialogs}
     {
     }
 
@@ -47,6 +48,7 @@ public:
     SettingsStore settings {hivePath(), messages};
     FakeClock clock;
     NoPause pause;
+    ScriptedFileDialogs fileDialogs;
     AppServices services;
     std::unique_ptr<Program> program;
 };

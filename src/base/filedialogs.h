@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a file dialog is asked for. Filters are in Qt's form
+// ("Log files (*.log)"); the first one is selected.
+struct FileDialogRequest
+{
+    QString title;
+    QStringList filters;
+    QString defaultSuffix;
+    // Save dialogs: ask before replacing an existing file.
+    bool confirmOverwrite = true;
+};
+
+// The system's open and save dialogs. Each returns a full file name, or
+// nothing when the user cancels; a test answers without showing anything.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    virtual std::optional<QString> saveFileName(const FileDialogRequest &request) = 0;
+    virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
+};
