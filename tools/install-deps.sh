@@ -5,10 +5,16 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev qt6-charts-dev
+    qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
     libqt6opengl6-dev libgl-dev libegl-dev libxkbcommon-dev
     libxlsxwriter-dev
     fonts-dejavu-core
+    # Metric-compatible stand-ins for Tahoma and Arial, so captions fit the layout.
+    fonts-wine fonts-liberation2
+    # Validators for the desktop entry and the AppStream metainfo.
+    desktop-file-utils appstream
+    # The .deb package: dpkg-shlibdeps works out its library dependencies.
+    dpkg-dev
 )
 
 missing=()

@@ -2,13 +2,10 @@
 
 #include "app/appservices.h"
 #include "base/errordisplay.h"
-#include "widgets/formstyle.h"
 #include "base/messages.h"
 #include "base/pause.h"
 #include "base/pcclock.h"
-#include "widgets/shadowbutton.h"
 #include "base/tellarinerror.h"
-#include "widgets/titledpanel.h"
 #include "base/wholenumber.h"
 #include "commands/commands.h"
 #include "link/readingframe.h"
@@ -21,6 +18,10 @@
 #include "sampling/stationchart.h"
 #include "sampling/zoombar.h"
 #include "settings/settingsstore.h"
+#include "widgets/formstyle.h"
+#include "widgets/programicon.h"
+#include "widgets/shadowbutton.h"
+#include "widgets/titledpanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -276,7 +277,7 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     } else {
         auto *picture = new QLabel(network);
         picture->setObjectName(QStringLiteral("Image2"));
-        picture->setPixmap(TitledPanel::wifiPicture(QSize(97, 105)));
+        picture->setPixmap(::picture(QStringLiteral("wifi")).pixmap(QSize(97, 105)));
         picture->setGeometry(61, 36, 97, 105);
         picture->setAccessibleName(QStringLiteral("Wi-Fi"));
     }

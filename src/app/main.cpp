@@ -1,11 +1,11 @@
 #include "app/appservices.h"
 #include "app/blockingpause.h"
 #include "app/mainwindow.h"
-#include "base/pcclock.h"
 #include "app/program.h"
 #include "app/qtfiledialogs.h"
 #include "app/qtmessages.h"
 #include "app/signalcloser.h"
+#include "base/pcclock.h"
 #include "sampling/timeformat.h"
 #include "settings/settingsstore.h"
 
@@ -15,6 +15,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tellarin"));
+    // Lets the desktop match the running window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tellarin.Tellarin"));
 
     QtMessages messages;
     SettingsStore settings(SettingsStore::defaultHivePath(), messages);

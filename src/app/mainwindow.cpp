@@ -2,23 +2,22 @@
 
 #include "app/appservices.h"
 #include "app/clockstation.h"
-#include "base/errordisplay.h"
-#include "widgets/formstyle.h"
 #include "app/pagecontrol.h"
-#include "base/pcclock.h"
-#include "widgets/programicon.h"
 #include "app/stationtabbar.h"
+#include "base/errordisplay.h"
+#include "base/pcclock.h"
 #include "base/wholenumber.h"
 #include "log/logwindow.h"
 #include "sampling/stationchart.h"
 #include "settings/firstrunseeding.h"
 #include "settings/settingsstore.h"
+#include "widgets/formstyle.h"
+#include "widgets/programicon.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -27,11 +26,6 @@ namespace {
 constexpr int ContentWidth = 1369;
 // The content ends 935 px down; the client area scrolls over 1200.
 constexpr int ScrollRange = 1200;
-
-QIcon toolIcon(const QString &themeName, QStyle::StandardPixmap fallback, const QWidget *widget)
-{
-    return QIcon::fromTheme(themeName, widget->style()->standardIcon(fallback));
-}
 
 } // namespace
 
@@ -101,25 +95,23 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
     {
         const char *name;
         const char *hint;
-        const char *theme;
-        QStyle::StandardPixmap fallback;
+        const char *picture;
     };
     const Tool tools[] = {
-        {"New", "New log file", "document-new", QStyle::SP_FileIcon},
-        {"Open", "Open log file", "document-open", QStyle::SP_DialogOpenButton},
-        {"Save", "Save log file", "document-save", QStyle::SP_DialogSaveButton},
-        {"SaveAs", "Save As log file", "document-save-as", QStyle::SP_DriveFDIcon},
-        {"Print", "Print log file", "document-print", QStyle::SP_ComputerIcon},
-        {"SpeedButton3", "Print settings", "document-properties",
-         QStyle::SP_FileDialogDetailedView},
-        {"OpenLog", "Open log file", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
-        {"SpeedButton2", "Export log file as Excell", "go-next", QStyle::SP_ArrowRight},
+        {"New", "New log file", "new"},
+        {"Open", "Open log file", "open"},
+        {"Save", "Save log file", "save"},
+        {"SaveAs", "Save As log file", "saveas"},
+        {"Print", "Print log file", "print"},
+        {"SpeedButton3", "Print settings", "printsettings"},
+        {"OpenLog", "Open log file", "openlog"},
+        {"SpeedButton2", "Export log file as Excell", "export"},
     };
     int left = 0;
     for (const Tool &tool : tools) {
         QToolButton *button
             = addToolButton(toolbar, QString::fromLatin1(tool.name), QString::fromLatin1(tool.hint),
-                            toolIcon(QString::fromLatin1(tool.theme), tool.fallback, this), left);
+                            picture(QString::fromLatin1(tool.picture)), left);
         left += 37;
         if (button->objectName() == QLatin1String("OpenLog"))
             connect(button, &QToolButton::clicked, this, &MainWindow::OpenLogClick);

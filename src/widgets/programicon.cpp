@@ -1,61 +1,45 @@
 #include "widgets/programicon.h"
 
-#include <QFontMetrics>
-#include <QPainter>
+#include <QFile>
+#include <QHash>
+
+// Outside any namespace, as the resource initialiser requires. Calling it also
+// keeps the linker from dropping the pictures out of the static library.
+static void initPictures()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace {
 
-QPixmap clockFace(int side)
+QString picturePath(const QString &name)
 {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(side / 2.0, side / 2.0);
-    painter.scale(side / 200.0, side / 200.0);
-    painter.setPen(QPen(QColor(10, 40, 120), 8));
-    painter.setBrush(QColor(30, 90, 200));
-    painter.drawEllipse(QPointF(0, 0), 92, 92);
-    painter.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(0, 0), QPointF(0, -50));
-    painter.drawLine(QPointF(0, 0), QPointF(45, 25));
-    painter.setPen(QPen(QColor(220, 20, 20), 5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(0, 15), QPointF(-40, -65));
-    return pixmap;
+    return QStringLiteral(":/icons/%1.svg").arg(name);
 }
 
 } // namespace
 
+QIcon picture(const QString &name)
+{
+    // QIcon shares its engine between copies, so a picture asked for by three
+    // windows is parsed once and each size is rendered once.
+    static QHash<QString, QIcon> loaded;
+    if (const auto found = loaded.constFind(name); found != loaded.cend())
+        return *found;
+    static const bool ready = (initPictures(), true);
+    Q_UNUSED(ready);
+    const QString path = picturePath(name);
+    if (!QFile::exists(path))
+        return {};
+    return *loaded.insert(name, QIcon(path));
+}
+
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(clockFace(side));
-    return icon;
+    return picture(QStringLiteral("tellarin"));
 }
 
 QPixmap programLogo(const QSize &size)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int side = size.height();
-    painter.drawPixmap(QRect(0, 0, side, side), clockFace(side * 2));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setBold(true);
-    const QRect textArea(side + 4, 0, size.width() - side - 4, side);
-    // Whatever font stands in for Tahoma, the name must fit beside the face.
-    for (int pixels = side / 2; pixels > 6; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("Tellarin")) <= textArea.width())
-            break;
-    }
-    painter.setFont(font);
-    painter.setPen(QColor(30, 90, 200));
-    painter.drawText(textArea, Qt::AlignVCenter,
-                     QStringLiteral("Tellarin"));
-    return pixmap;
+    return picture(QStringLiteral("logo")).pixmap(size);
 }

@@ -14,9 +14,6 @@ public:
 
     QString title() const;
 
-    // The Wi-Fi symbol shown where station 2 has no serial group.
-    static QPixmap wifiPicture(const QSize &size);
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

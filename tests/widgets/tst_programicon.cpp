@@ -1,0 +1,103 @@
+#include "widgets/programicon.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// How many pixels of the image are mostly opaque.
+int inkedPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 128;
+    return count;
+}
+
+int pixelsLike(const QImage &image, bool (*test)(const QColor &))
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += test(image.pixelColor(x, y));
+    return count;
+}
+
+} // namespace
+
+class TestProgramIcon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every picture the windows ask for is compiled in and draws something at
+    // the size it is shown at; a missing SVG plugin or a broken drawing shows here.
+    void picturesDraw_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        for (const char *tool : {"new", "open", "save", "saveas", "print", "printsettings",
+                                 "openlog", "export", "calibration"})
+            QTest::newRow(tool) << QString::fromLatin1(tool) << QSize(32, 32);
+        QTest::newRow("logo") << QStringLiteral("logo") << QSize(120, 40);
+        QTest::newRow("wifi") << QStringLiteral("wifi") << QSize(97, 105);
+        QTest::newRow("program icon") << QStringLiteral("tellarin") << QSize(48, 48);
+    }
+
+    void picturesDraw()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const QIcon icon = picture(name);
+        QVERIFY(!icon.isNull());
+        const QImage image = icon.pixmap(size, 1.0).toImage();
+        QVERIFY(!image.isNull());
+        // Drawn to fit inside the size asked for, touching at least one pair of edges.
+        QVERIFY(image.width() <= size.width() && image.height() <= size.height());
+        QVERIFY(image.width() == size.width() || image.height() == size.height());
+        QVERIFY2(inkedPixels(image) > image.width() * image.height() / 10,
+                 qPrintable(QStringLiteral("%1 is nearly empty").arg(name)));
+    }
+
+    // Nine toolbar glyphs, nine different pictures.
+    void toolbarPicturesDiffer()
+    {
+        QSet<QByteArray> seen;
+        for (const char *tool : {"new", "open", "save", "saveas", "print", "printsettings",
+                                 "openlog", "export", "calibration"}) {
+            const QImage image = picture(QString::fromLatin1(tool)).pixmap(32, 32).toImage();
+            const QByteArray bits(reinterpret_cast<const char *>(image.constBits()),
+                                  image.sizeInBytes());
+            QVERIFY2(!seen.contains(bits), tool);
+            seen.insert(bits);
+        }
+    }
+
+    void programIconIsABlueClockWithARedSecondHand()
+    {
+        const QImage image = programIcon().pixmap(256, 256).toImage();
+        const int blue = pixelsLike(image, [](const QColor &c) {
+            return c.alpha() > 200 && c.blue() > 150 && c.red() < 80;
+        });
+        const int white = pixelsLike(image, [](const QColor &c) {
+            return c.alpha() > 200 && c.red() > 230 && c.green() > 230 && c.blue() > 230;
+        });
+        const int red = pixelsLike(image, [](const QColor &c) {
+            return c.alpha() > 200 && c.red() > 180 && c.green() < 60 && c.blue() < 60;
+        });
+        QVERIFY(blue > 256 * 256 / 3);
+        QVERIFY(white > 500);
+        QVERIFY(red > 200);
+    }
+
+    void unknownPictureIsNull() { QVERIFY(picture(QStringLiteral("no-such-picture")).isNull()); }
+
+    // The windows share one icon: asking again gives the same engine, not a new parse.
+    void pictureIsLoadedOnce() { QCOMPARE(programIcon().cacheKey(), programIcon().cacheKey()); }
+};
+
+QTEST_MAIN(TestProgramIcon)
+#include "tst_programicon.moc"
