@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
     libqt6opengl6-dev libgl-dev libegl-dev libxkbcommon-dev
     libxlsxwriter-dev
+    python3-openpyxl poppler-utils
     fonts-dejavu-core
     # Metric-compatible stand-ins for Tahoma and Arial, so captions fit the layout.
     fonts-wine fonts-liberation2

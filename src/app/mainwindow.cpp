@@ -7,6 +7,7 @@
 #include "base/errordisplay.h"
 #include "base/pcclock.h"
 #include "base/wholenumber.h"
+#include "log/logexportaction.h"
 #include "log/logwindow.h"
 #include "sampling/stationchart.h"
 #include "settings/firstrunseeding.h"
@@ -32,6 +33,7 @@ constexpr int ScrollRange = 1200;
 MainWindow::MainWindow(AppServices &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_export(std::make_unique<LogExportAction>(services.fileDialogs, services.messages, this))
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Tellarin v4.19"));
@@ -96,16 +98,17 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
         const char *name;
         const char *hint;
         const char *picture;
+        void (MainWindow::*click)();
     };
     const Tool tools[] = {
-        {"New", "New log file", "new"},
-        {"Open", "Open log file", "open"},
-        {"Save", "Save log file", "save"},
-        {"SaveAs", "Save As log file", "saveas"},
-        {"Print", "Print log file", "print"},
-        {"SpeedButton3", "Print settings", "printsettings"},
-        {"OpenLog", "Open log file", "openlog"},
-        {"SpeedButton2", "Export log file as Excell", "export"},
+        {"New", "New log file", "new", nullptr},
+        {"Open", "Open log file", "open", nullptr},
+        {"Save", "Save log file", "save", nullptr},
+        {"SaveAs", "Save As log file", "saveas", nullptr},
+        {"Print", "Print log file", "print", nullptr},
+        {"SpeedButton3", "Print settings", "printsettings", nullptr},
+        {"OpenLog", "Open log file", "openlog", &MainWindow::OpenLogClick},
+        {"SpeedButton2", "Export log file as Excell", "export", &MainWindow::SpeedButton2Click},
     };
     int left = 0;
     for (const Tool &tool : tools) {
@@ -113,8 +116,8 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
             = addToolButton(toolbar, QString::fromLatin1(tool.name), QString::fromLatin1(tool.hint),
                             picture(QString::fromLatin1(tool.picture)), left);
         left += 37;
-        if (button->objectName() == QLatin1String("OpenLog"))
-            connect(button, &QToolButton::clicked, this, &MainWindow::OpenLogClick);
+        if (tool.click)
+            connect(button, &QToolButton::clicked, this, tool.click);
         else
             button->setEnabled(false); // their actions arrive with the log file features
     }
@@ -208,4 +211,10 @@ void MainWindow::OpenLogClick()
         window->raise();
         window->activateWindow();
     }
+}
+
+void MainWindow::SpeedButton2Click()
+{
+    if (const LogWindow *window = activeStation().logWindow())
+        m_export->exportTable(*window->grid());
 }

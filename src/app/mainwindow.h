@@ -8,6 +8,7 @@
 #include <memory>
 
 class ClockStation;
+class LogExportAction;
 class PageControl;
 class QToolButton;
 class StationTabBar;
@@ -36,6 +37,8 @@ public:
     SerialSettings &serialSettings() { return m_serialSettings; }
 
     void OpenLogClick();
+    // Export log file as Excell.
+    void SpeedButton2Click();
 
 signals:
     void closed();
@@ -53,4 +56,5 @@ private:
     PageControl *m_pageControl = nullptr;
     StationTabBar *m_tabBar = nullptr;
     std::array<std::unique_ptr<ClockStation>, 2> m_stations;
+    std::unique_ptr<LogExportAction> m_export;
 };

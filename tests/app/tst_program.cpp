@@ -1,11 +1,13 @@
 #include "app/pagecontrol.h"
 #include "app/signalcloser.h"
 #include "app/stationtabbar.h"
+#include "log/loggrid.h"
 #include "log/logwindow.h"
 #include "programfixture.h"
 #include "sampling/stationchart.h"
 #include "settings/registryhive.h"
 #include "settings/serialsettings.h"
+#include "workbookreader.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <csignal>
 
@@ -369,6 +372,26 @@ private slots:
         f.window().pageControl()->setCurrentIndex(0);
         f.window().OpenLogClick();
         QVERIFY(f.program->logWindow(1).isVisible());
+    }
+
+    void exportWritesTheActiveStationsTable()
+    {
+        ProgramFixture f;
+        f.start();
+        f.program->logWindow(1).grid()->setCells(0, 1, QStringLiteral("station 1"));
+        f.program->logWindow(2).grid()->setCells(0, 1, QStringLiteral("station 2"));
+        const QString path = f.directory.filePath(QStringLiteral("export.xls"));
+        f.fileDialogs.answers << path;
+
+        f.window().pageControl()->setCurrentIndex(1);
+        f.window().findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->click();
+
+        QCOMPARE(f.messages.shown, QStringList());
+        QCOMPARE(f.fileDialogs.requests.value(0).filters.value(0),
+                 QStringLiteral("Excel files(*.xls)"));
+        const QJsonObject book = readWorkbook(path);
+        QCOMPARE(workbookRow(book, 1).value(0), QStringLiteral("station 2"));
+        QCOMPARE(book.value(QLatin1String("dimensions")).toString(), QStringLiteral("A1:D2"));
     }
 
     void terminationSignalClosesLikeTheCloseBox()
