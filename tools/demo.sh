@@ -8,20 +8,23 @@
 #   tools/demo.sh [module options]
 #
 # Options are passed to both modules (see build/bin/tellarin-module --help),
-# except --serial PATH, which goes to the first module only.
+# except --serial PATH, which goes to the first module only. Without it the
+# first module's serial line is made in the throwaway folder; either way the
+# demo's settings name it as the serial port, so "Save settings" on "Clock 1"
+# reaches it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 both=()
-first=()
+serial=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --serial)
         [ $# -ge 2 ] || { echo "demo.sh: --serial needs a path" >&2; exit 2; }
-        first+=("$1" "$2")
+        serial="$2"
         shift 2
         ;;
-    --serial=*) first+=("$1"); shift ;;
+    --serial=*) serial="${1#--serial=}"; shift ;;
     --address | --address=* | --any-address)
         echo "demo.sh: the demo's modules are on 127.0.0.1 and 127.0.0.2" >&2
         exit 2
@@ -30,7 +33,12 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-tools/build.sh
+# Only the two programs the demo runs, so a first try does not wait for the tests.
+tools/install-deps.sh
+if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build --parallel "$(nproc)" --target tellarin tellarin-module
 
 config="$(mktemp -d "${TMPDIR:-/tmp}/tellarin-demo.XXXXXX")"
 modules=()
@@ -46,7 +54,16 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# A settings file as a first run leaves it, with the modules' addresses.
+if [ -z "$serial" ]; then
+    serial="$config/ttyModule1"
+fi
+serial="$(realpath -m -- "$serial")"
+# A settings file text: backslashes and quotes escaped.
+serial_text="${serial//\\/\\\\}"
+serial_text="${serial_text//\"/\\\"}"
+
+# A settings file as a first run leaves it, with the modules' addresses and
+# the first module's serial line as the serial port.
 mkdir -p "$config/tellarin"
 cat >"$config/tellarin/registry.reg" <<'SETTINGS'
 Windows Registry Editor Version 5.00
@@ -61,9 +78,19 @@ Windows Registry Editor Version 5.00
 "Seconds 2"="10"
 "Orvane IP"="127.0.0.1"
 "Orvane IP1"="127.0.0.2"
+
+[HKEY_CURRENT_USER\Software\Orvane baud\ComPort1]
+SETTINGS
+printf '"Port"="%s"\n' "$serial_text" >>"$config/tellarin/registry.reg"
+cat >>"$config/tellarin/registry.reg" <<'SETTINGS'
+"BaudRate"="9600"
+"StopBits"="1"
+"DataBits"="8"
+"Parity"="None"
+"FlowControl"="None"
 SETTINGS
 
-build/bin/tellarin-module --address 127.0.0.1 "${first[@]}" "${both[@]}" &
+build/bin/tellarin-module --address 127.0.0.1 --serial "$serial" "${both[@]}" &
 modules+=($!)
 build/bin/tellarin-module --address 127.0.0.2 "${both[@]}" &
 modules+=($!)
