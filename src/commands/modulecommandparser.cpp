@@ -145,9 +145,11 @@ ModuleCommandParser::Match ModuleCommandParser::matchLevel(QByteArrayView text, 
 }
 
 // "7", the time text, then for the time-and-date command six date digits and
-// three interval digits, "|". The time text is the PC's long time format and
-// may hold anything printable, so the two are told apart by their ends: a
-// time text ends in at most two digits ("14:05:09", "2:05:09 PM").
+// three interval digits (none when the interval field had an odd length),
+// "|". The time text is the PC's long time format and may hold anything
+// printable, so the two are told apart by their ends: a time text ends in at
+// most two digits ("14:05:09", "2:05:09 PM"), so a run of six or more digits
+// at the end holds a date.
 ModuleCommandParser::Match ModuleCommandParser::matchTime(QByteArrayView text, qsizetype &length,
                                                           ModuleCommand &command)
 {
@@ -160,12 +162,13 @@ ModuleCommandParser::Match ModuleCommandParser::matchTime(QByteArrayView text, q
     qsizetype digits = 0;
     while (digits < body.size() && isDigit(body[body.size() - 1 - digits]))
         ++digits;
-    if (digits >= 9) {
-        const qsizetype timeLength = body.size() - 9;
+    if (digits >= 6) {
+        const qsizetype intervalLength = digits >= 9 ? 3 : 0;
+        const qsizetype timeLength = body.size() - 6 - intervalLength;
         command.kind = ModuleCommand::Kind::TimeDate;
         command.time = body.first(timeLength).toByteArray();
         command.date = body.sliced(timeLength, 6).toByteArray();
-        command.interval = body.last(3).toByteArray();
+        command.interval = body.last(intervalLength).toByteArray();
     } else {
         command.kind = ModuleCommand::Kind::TimeSet;
         command.time = body.toByteArray();

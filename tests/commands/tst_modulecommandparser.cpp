@@ -122,6 +122,14 @@ private slots:
             << TimeDateCommand(QStringLiteral("12:00:00 AM"), QStringLiteral("150626"),
                                intervalText(QStringLiteral("120")))
             << timeDate("12:00:00 AM", "150626", "120");
+        // An interval field of no or more than three characters gives no interval digits.
+        QTest::newRow("time and date, no interval") << TimeDateCommand(
+            QStringLiteral("14:05:09"), QStringLiteral("070325"), intervalText(QString()))
+                                                    << timeDate("14:05:09", "070325", "");
+        QTest::newRow("time and date, 12-hour format, no interval")
+            << TimeDateCommand(QStringLiteral("2:05:09 PM"), QStringLiteral("070325"),
+                               intervalText(QStringLiteral("1000")))
+            << timeDate("2:05:09 PM", "070325", "");
         QTest::newRow("reset") << ResetCommand() << reset();
         QTest::newRow("calibration")
             << CalibrationCommand(QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("120"))

@@ -102,8 +102,14 @@ void SerialLine::readAvailable()
 {
     char buffer[4096];
     const ssize_t count = ::read(m_master, buffer, sizeof buffer);
+    if (count < 0 && errno != EAGAIN && errno != EINTR) {
+        // Not expected while the peer end is held open; never spin on it.
+        say(QStringLiteral("cannot read the line: %1; no longer reading").arg(systemError()));
+        m_notifier->setEnabled(false);
+        return;
+    }
     if (count <= 0)
-        return; // nothing after all (EAGAIN); the peer end is held open, so no hang-up
+        return;
     for (const ProvisioningParser::Item &item : m_parser.feed(QByteArrayView(buffer, count))) {
         if (item.isFrame) {
             say(QStringLiteral("network settings: SSID %1, device ID %2, pass phrase %3")
