@@ -16,6 +16,8 @@ packages=(
     desktop-file-utils appstream
     # The .deb package: dpkg-shlibdeps works out its library dependencies.
     dpkg-dev
+    # Pseudo-terminals for the serial tests.
+    socat
 )
 
 missing=()

@@ -81,6 +81,10 @@ public:
     void setIpText(const QString &text);
     void setTimeText(const QString &text);
 
+    // One command on the link; while the socket is not up nothing leaves and
+    // nothing is reported.
+    void send(const QString &command);
+
     // Actions and rules, by role.
     void connectAction();
     void connectedStep();
@@ -150,7 +154,6 @@ private:
 
     void setLinkState(const QString &state);
     void openSocket();
-    void send(const QString &command);
     void sendTwice(const QString &command);
     // A failure notification: the error rule, then the report of a code it left.
     void socketFailure(const SocketFailure &failure);

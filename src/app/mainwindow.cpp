@@ -10,13 +10,14 @@
 #include "log/logexportaction.h"
 #include "log/logwindow.h"
 #include "sampling/stationchart.h"
+#include "service/calibrationpanel.h"
 #include "settings/firstrunseeding.h"
 #include "settings/settingsstore.h"
 #include "widgets/formstyle.h"
 #include "widgets/programicon.h"
 
 #include <QCloseEvent>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -122,11 +123,14 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
             button->setEnabled(false); // their actions arrive with the log file features
     }
 
-    auto *logo = new QLabel(toolbar);
-    logo->setObjectName(QStringLiteral("Image1"));
-    logo->setPixmap(programLogo(QSize(120, 40)));
-    logo->setGeometry(1353 - 124, 8, 120, 40);
-    logo->setAccessibleName(QStringLiteral("Tellarin"));
+    m_calibration = new CalibrationPanel(
+        toolbar, left, m_services.messages,
+        [this] {
+            ClockStation *active = &activeStation();
+            return CalibrationPanel::Link(
+                [active](const QString &command) { active->send(command); });
+        },
+        this);
     return toolbar;
 }
 
@@ -202,6 +206,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     event->accept();
     emit closed();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Keys typed into a control pass through here too when the control
+    // ignores them; only the window's own keys count.
+    QWidget *focus = focusWidget();
+    if (!focus || focus == this || focus == centralWidget())
+        m_calibration->FormKeyDown(event->key());
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::OpenLogClick()

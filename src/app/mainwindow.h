@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+class CalibrationPanel;
 class ClockStation;
 class LogExportAction;
 class PageControl;
@@ -35,6 +36,7 @@ public:
     PageControl *pageControl() const { return m_pageControl; }
     StationTabBar *tabBar() const { return m_tabBar; }
     SerialSettings &serialSettings() { return m_serialSettings; }
+    CalibrationPanel *calibration() const { return m_calibration; }
 
     void OpenLogClick();
     // Export log file as Excell.
@@ -45,6 +47,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildToolbar(QWidget *parent);
@@ -55,6 +58,7 @@ private:
     SerialSettings m_serialSettings;
     PageControl *m_pageControl = nullptr;
     StationTabBar *m_tabBar = nullptr;
+    CalibrationPanel *m_calibration = nullptr;
     std::array<std::unique_ptr<ClockStation>, 2> m_stations;
     std::unique_ptr<LogExportAction> m_export;
 };

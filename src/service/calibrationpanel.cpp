@@ -1,0 +1,187 @@
+#include "calibrationpanel.h"
+
+#include "base/messages.h"
+#include "commands/commands.h"
+#include "widgets/programicon.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ToolbarWidth = 1353;
+
+// Visibility is a state of each control alone, not of its parents: a
+// control counts as shown while the window itself is not.
+void toggle(QWidget *widget)
+{
+    widget->setHidden(!widget->isHidden());
+}
+
+} // namespace
+
+CalibrationPanel::CalibrationPanel(QWidget *toolbar, int left, Messages &messages,
+                                   ActiveLink activeLink, QObject *parent)
+    : QObject(parent)
+    , m_messages(messages)
+    , m_activeLink(std::move(activeLink))
+{
+    m_calibrationButton = new QToolButton(toolbar);
+    m_calibrationButton->setObjectName(QStringLiteral("SpeedButton1"));
+    m_calibrationButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("preferences-system"),
+                         toolbar->style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    m_calibrationButton->setIconSize(QSize(32, 32));
+    m_calibrationButton->setAutoRaise(true);
+    m_calibrationButton->setGeometry(left, 9, 35, 39);
+    m_calibrationButton->setToolTip(QStringLiteral("Calibration"));
+    m_calibrationButton->setAccessibleName(QStringLiteral("Calibration"));
+    m_calibrationButton->hide();
+    left += 41;
+
+    m_passwordField = new QLineEdit(toolbar);
+    m_passwordField->setObjectName(QStringLiteral("Password"));
+    m_passwordField->setEchoMode(QLineEdit::Password);
+    // Typed characters show as "*", not the style's dot.
+    m_passwordField->setStyleSheet(
+        QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_passwordField->setGeometry(left, 18, 90, 24);
+    m_passwordField->setToolTip(QStringLiteral("Type password"));
+    m_passwordField->setAccessibleName(QStringLiteral("Type password"));
+    m_passwordField->hide();
+    m_passwordField->installEventFilter(this);
+    left += 98;
+
+    m_temperatureField
+        = addValueField(toolbar, QStringLiteral("TemCalib"), QStringLiteral("Tem Calib"), left, 64);
+    left += 72;
+    m_humidityField
+        = addValueField(toolbar, QStringLiteral("HumCalib"), QStringLiteral("Hum Calib"), left, 64);
+    left += 72;
+    m_clockField = addValueField(toolbar, QStringLiteral("ClockCalib"),
+                                 QStringLiteral("Clock calib"), left, 80);
+    left += 88;
+
+    m_sendButton = new QPushButton(QStringLiteral("Send calib"), toolbar);
+    m_sendButton->setObjectName(QStringLiteral("Button1"));
+    m_sendButton->setGeometry(left, 16, 80, 28);
+    m_sendButton->hide();
+
+    m_logo = new QLabel(toolbar);
+    m_logo->setObjectName(QStringLiteral("Image1"));
+    m_logo->setPixmap(programLogo(QSize(120, 40)));
+    m_logo->setGeometry(ToolbarWidth - 124, 8, 120, 40);
+    m_logo->setAccessibleName(QStringLiteral("Tellarin"));
+    m_logo->installEventFilter(this);
+
+    connect(m_calibrationButton, &QToolButton::clicked, this, &CalibrationPanel::SpeedButton1Click);
+    connect(m_temperatureField, &QLineEdit::textChanged, this, &CalibrationPanel::TemCalibChange);
+    connect(m_humidityField, &QLineEdit::textChanged, this, &CalibrationPanel::HumCalibChange);
+    connect(m_sendButton, &QPushButton::clicked, this, &CalibrationPanel::Button1Click);
+}
+
+QLineEdit *CalibrationPanel::addValueField(QWidget *toolbar, const QString &name,
+                                           const QString &label, int left, int width)
+{
+    auto *caption = new QLabel(label, toolbar);
+    caption->setGeometry(left, 2, width, 16);
+    caption->hide();
+
+    auto *field = new QLineEdit(toolbar);
+    field->setObjectName(name);
+    field->setGeometry(left, 20, width, 26);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    // The length rule, not an input limit, keeps the offsets short.
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setAccessibleName(label);
+    caption->setBuddy(field);
+    m_captions.insert(field, caption);
+    field->hide();
+    return field;
+}
+
+bool CalibrationPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_logo && event->type() == QEvent::MouseButtonDblClick)
+        Image1DblClick();
+    else if (watched == m_passwordField && event->type() == QEvent::KeyPress)
+        PasswordKeyDown(static_cast<QKeyEvent *>(event)->key());
+    return QObject::eventFilter(watched, event);
+}
+
+void CalibrationPanel::toggleField(QLineEdit *field)
+{
+    toggle(field);
+    // The caption above a value field comes and goes with it.
+    m_captions.value(field)->setHidden(field->isHidden());
+}
+
+void CalibrationPanel::FormKeyDown(int key)
+{
+    if (key == Qt::Key_F2)
+        toggle(m_calibrationButton);
+}
+
+void CalibrationPanel::Image1DblClick()
+{
+    toggle(m_calibrationButton);
+}
+
+void CalibrationPanel::SpeedButton1Click()
+{
+    toggle(m_passwordField);
+}
+
+void CalibrationPanel::PasswordKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (m_passwordField->text() == Password) {
+        toggleField(m_temperatureField);
+        toggleField(m_humidityField);
+        toggleField(m_clockField);
+        toggle(m_sendButton);
+        m_passwordField->clear();
+    } else {
+        m_passwordField->clear();
+        m_messages.message(QStringLiteral("Invalid password"));
+    }
+}
+
+void CalibrationPanel::applyLengthRule(QLineEdit *field)
+{
+    // Emptied, not cut back: a fourth digit starts the entry over.
+    if (field->text().size() > MaxOffsetLength)
+        field->clear();
+}
+
+void CalibrationPanel::TemCalibChange()
+{
+    applyLengthRule(m_temperatureField);
+}
+
+void CalibrationPanel::HumCalibChange()
+{
+    applyLengthRule(m_humidityField);
+}
+
+QString CalibrationPanel::command() const
+{
+    return CalibrationCommand(m_temperatureField->text(), m_humidityField->text(),
+                              m_clockField->text());
+}
+
+void CalibrationPanel::Button1Click()
+{
+    // The tab in front is taken once; both copies go on its link.
+    const Link send = m_activeLink();
+    send(command());
+    send(command());
+}
