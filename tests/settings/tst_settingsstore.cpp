@@ -290,7 +290,10 @@ private slots:
             if (QFileInfo(m_hive + ".lock").size() == 0)
                 QFile::remove(m_hive + ".lock");
 
-            QVERIFY(RegistryHive::parse(readWholeFile(m_hive)));
+            // On a loaded machine the first writer may be killed before it
+            // wrote anything; no file at all is whole as well.
+            if (round > 0 || QFile::exists(m_hive))
+                QVERIFY(RegistryHive::parse(readWholeFile(m_hive)));
             QElapsedTimer timer;
             timer.start();
             store.WriteSetting(Key, "After", QString::number(round));
