@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -34,9 +33,7 @@ CalibrationPanel::CalibrationPanel(QWidget *toolbar, int left, Messages &message
 {
     m_calibrationButton = new QToolButton(toolbar);
     m_calibrationButton->setObjectName(QStringLiteral("SpeedButton1"));
-    m_calibrationButton->setIcon(
-        QIcon::fromTheme(QStringLiteral("preferences-system"),
-                         toolbar->style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    m_calibrationButton->setIcon(picture(QStringLiteral("calibration")));
     m_calibrationButton->setIconSize(QSize(32, 32));
     m_calibrationButton->setAutoRaise(true);
     m_calibrationButton->setGeometry(left, 9, 35, 39);

@@ -143,6 +143,8 @@ private slots:
         f.start();
         CalibrationPanel &p = *f.window().calibration();
         QCOMPARE(p.passwordField()->toolTip(), QStringLiteral("Type password"));
+        QCOMPARE(p.calibrationButton()->toolTip(), QStringLiteral("Calibration"));
+        QVERIFY(!p.calibrationButton()->icon().pixmap(32, 32).isNull());
         QTest::keyClicks(p.passwordField(), "pelt");
         QCOMPARE(p.passwordField()->displayText(), QStringLiteral("****"));
         QTest::keyClick(p.passwordField(), Qt::Key_Tab);
