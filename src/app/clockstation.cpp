@@ -1,6 +1,7 @@
 #include "clockstation.h"
 
 #include "app/appservices.h"
+#include "app/rawframefield.h"
 #include "base/errordisplay.h"
 #include "base/messages.h"
 #include "base/pause.h"
@@ -133,6 +134,11 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
                                                     : QStringLiteral("wifi1"));
 
     buildControls(page, toolbar);
+    m_readingPacer.setParent(this);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_temperatureField), static_cast<QWidget *>(m_humidityField),
+          static_cast<QWidget *>(m_temperatureMeter), static_cast<QWidget *>(m_humidityMeter)})
+        m_readingPacer.addWidget(widget);
     wireControls();
     wireSocket();
 }
@@ -203,8 +209,9 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_timeSetButton->setGeometry(1232, 322, 104, 36);
 
     // Hidden members: they hold texts and positions the rules use.
-    m_rawFrameField = makeHiddenField(c.rawFrameField, QString(),
-                                      c.rawFrameOnToolbar && toolbar ? toolbar : page);
+    m_rawFrameField = new RawFrameField(c.rawFrameOnToolbar && toolbar ? toolbar : page);
+    m_rawFrameField->setObjectName(c.rawFrameField);
+    m_rawFrameField->setAccessibleName(c.rawFrameField);
     m_dateField = makeHiddenField(c.dateField, QStringLiteral("Edit3"), page);
     m_messageField = makeHiddenField(c.messageField, QString(), page);
     makeHiddenField(c.deviceIdField, QStringLiteral("Orvane"), page);
@@ -536,12 +543,21 @@ void ClockStation::setIpText(const QString &text)
 
 void ClockStation::readAction()
 {
-    m_rawFrameField->setText(ReadingFrame::decode(m_clientSocket.read(ReadChunk)));
+    takeFrame(m_clientSocket.read(ReadChunk));
+}
+
+void ClockStation::takeFrame(const QByteArray &bytes)
+{
+    m_rawFrameField->setText(ReadingFrame::decode(bytes));
     const ReadingFrame frame = ReadingFrame::parse(m_rawFrameField->text());
     if (!frame.carriesReading)
         return;
-    m_temperatureField->setText(frame.temperatureText);
-    m_humidityField->setText(frame.humidityText);
+    m_readingPacer.aboutToChange();
+    // A line edit lays out every text it is given; an unchanged one is left alone.
+    if (m_temperatureField->text() != frame.temperatureText)
+        m_temperatureField->setText(frame.temperatureText);
+    if (m_humidityField->text() != frame.humidityText)
+        m_humidityField->setText(frame.humidityText);
     if (frame.temperature && frame.humidity) {
         m_temperatureMeter->setPosition(*frame.temperature);
         m_humidityMeter->setPosition(*frame.humidity);

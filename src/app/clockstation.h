@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stationconfig.h"
+#include "widgets/repaintpacer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,7 @@ class QPushButton;
 class QScrollBar;
 class QSlider;
 class QWidget;
+class RawFrameField;
 class StationChart;
 class ZoomBar;
 struct AppServices;
@@ -93,6 +95,8 @@ public:
     void resetAction();
     void saveIpAction();
     void readAction();
+    // The read action on bytes already received: one frame.
+    void takeFrame(const QByteArray &bytes);
     void sliderChangeRule();
     void stepGroupClickRule();
     void timeSetAction();
@@ -120,7 +124,7 @@ public:
     QPushButton *resetButton() const { return m_resetButton; }
     QLineEdit *ipField() const { return m_ipField; }
     QPushButton *saveIpButton() const { return m_saveIpButton; }
-    QLineEdit *rawFrameField() const { return m_rawFrameField; }
+    RawFrameField *rawFrameField() const { return m_rawFrameField; }
     QLineEdit *temperatureField() const { return m_temperatureField; }
     QLineEdit *humidityField() const { return m_humidityField; }
     DialMeter *temperatureMeter() const { return m_temperatureMeter; }
@@ -169,12 +173,14 @@ private:
     QString m_host;
     QTimer m_tickTimer;
     QTimer m_connectTimer;
+    // However fast frames arrive, what they move is painted once per display frame.
+    RepaintPacer m_readingPacer;
 
     QPushButton *m_connectButton = nullptr;
     QPushButton *m_resetButton = nullptr;
     QLineEdit *m_ipField = nullptr;
     QPushButton *m_saveIpButton = nullptr;
-    QLineEdit *m_rawFrameField = nullptr;
+    RawFrameField *m_rawFrameField = nullptr;
     QLineEdit *m_temperatureField = nullptr;
     QLineEdit *m_humidityField = nullptr;
     DialMeter *m_temperatureMeter = nullptr;

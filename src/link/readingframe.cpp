@@ -2,13 +2,37 @@
 
 #include "base/wholenumber.h"
 
-#include <QStringDecoder>
+#include <array>
+
+namespace {
+
+// Windows-1252 is Latin-1 except for 0x80 to 0x9F; the five bytes it leaves
+// undefined keep their Latin-1 control characters, as the platform's own
+// converter does.
+constexpr std::array<char16_t, 32> Windows1252High {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
 
 QString ReadingFrame::decode(const QByteArray &bytes)
 {
     const qsizetype nul = bytes.indexOf('\0');
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    return decoder.decode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
+    const QByteArrayView text = nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul);
+    // A flooding module sends kilobytes per read: a table beats a general
+    // converter many times over, and most reads need no fixing at all.
+    QString decoded = QString::fromLatin1(text);
+    bool high = false;
+    for (const char byte : text)
+        high |= (uchar(byte) & 0xE0) == 0x80;
+    if (high) {
+        for (QChar &c : decoded) {
+            if ((c.unicode() & 0xFFE0) == 0x80)
+                c = QChar(Windows1252High[c.unicode() - 0x80]);
+        }
+    }
+    return decoded;
 }
 
 ReadingFrame ReadingFrame::parse(const QString &rawText)

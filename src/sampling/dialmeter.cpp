@@ -3,6 +3,7 @@
 #include "widgets/formstyle.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -99,6 +100,7 @@ void DialMeter::setPosition(int value)
     const int position = limited(value);
     if (position == this->value())
         return;
+    m_keepFace = true;
     if (!updatesEnabled()) {
         setValue(position);
         return;
@@ -196,14 +198,41 @@ int DialMeter::limited(int value) const
 
 void DialMeter::paintEvent(QPaintEvent *)
 {
+    const Dial d = dial();
     QPainter painter(this);
+    if (m_keepFace) {
+        // The device painted on, which for a render() may not be the screen.
+        const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+        const QSize pixels = size() * ratio;
+        if (m_face.size() != pixels || m_face.devicePixelRatio() != ratio) {
+            m_face = QPixmap(pixels);
+            m_face.setDevicePixelRatio(ratio);
+            QPainter facePainter(&m_face);
+            paintFace(facePainter, d);
+        }
+        painter.drawPixmap(0, 0, m_face);
+    } else {
+        paintFace(painter, d);
+    }
+
+    // The needle, then a hub over its foot.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Silver, NeedleWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(needleLine(d));
+    const double hub = std::max(4.0, d.radius * 0.035);
+    painter.setPen(QPen(Silver, 1));
+    painter.setBrush(Silver.darker(220));
+    painter.drawEllipse(d.pivot, hub, hub);
+}
+
+void DialMeter::paintFace(QPainter &painter, const Dial &d) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(rect(), Black);
     painter.setPen(QPen(Silver.darker(250), 1));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 
-    const Dial d = dial();
     const int longest = std::max(m_settings.longTickLength, m_settings.shortTickLength);
 
     // Zone bands just inside the ticks, then the ticks in their zone colours.
@@ -257,12 +286,4 @@ void DialMeter::paintEvent(QPaintEvent *)
     // The caption along the bottom, under the pivot.
     painter.drawText(QRectF(0, height() - Margin - metrics.height(), width(), metrics.height()),
                      Qt::AlignCenter, m_settings.caption);
-
-    // The needle, then a hub over its foot.
-    painter.setPen(QPen(Silver, NeedleWidth, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(needleLine(d));
-    const double hub = std::max(4.0, d.radius * 0.035);
-    painter.setPen(QPen(Silver, 1));
-    painter.setBrush(Silver.darker(220));
-    painter.drawEllipse(d.pivot, hub, hub);
 }

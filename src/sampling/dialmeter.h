@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLineF>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QString>
 
@@ -77,6 +78,12 @@ private:
     Dial dial() const;
     QLineF needleLine(const Dial &d) const;
     int limited(int value) const;
+    // Everything but the needle and its hub.
+    void paintFace(QPainter &painter, const Dial &d) const;
 
     DialMeterSettings m_settings;
+    // The face once the needle has moved: a meter that follows readings
+    // repaints often, one that stands still costs no picture.
+    bool m_keepFace = false;
+    QPixmap m_face;
 };

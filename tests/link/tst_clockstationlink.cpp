@@ -1,11 +1,14 @@
+#include "app/rawframefield.h"
 #include "commands/commands.h"
 #include "fakeclockmodule.h"
+#include "paintcounter.h"
 #include "programfixture.h"
 #include "sampling/dialmeter.h"
 #include "sampling/stationchart.h"
 #include "stationlink.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -344,6 +347,93 @@ private slots:
         QCOMPARE(s.humidityMeter()->position(), 56);
     }
 
+    // The raw-frame field keeps whatever one read brings, however long, and
+    // the fields and meters come from its first seven characters.
+    void longAndCutFrames_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("temperatureText");
+        QTest::addColumn<QString>("humidityText");
+        QTest::addColumn<int>("temperatureMeter");
+        QTest::addColumn<int>("humidityMeter");
+
+        const QByteArray filler(1024 * 1024, 'x');
+        QTest::newRow("1 MB frame")
+            << QByteArray("23.4 56" + filler) << QString::fromLatin1("23.4 56" + filler) << "23,4"
+            << "56" << 23 << 56;
+        QTest::newRow("1 MB frame cut by a NUL")
+            << QByteArray("31.5 62") + '\0' + filler << "31.5 62"
+            << "31,5"
+            << "62" << 31 << 62;
+        QTest::newRow("NUL inside the humidity") << QByteArray("27.5 6") + '\0' + "1 33.3 44"
+                                                 << "27.5 6"
+                                                 << "27,5"
+                                                 << "6" << 27 << 6;
+        QTest::newRow("NUL inside the temperature") << QByteArray("2") + '\0' + "3.4 56"
+                                                    << "2"
+                                                    << "2"
+                                                    << "" << 20 << 50;
+    }
+
+    void longAndCutFrames()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, raw);
+
+        ProgramFixture f;
+        f.start();
+        ClockStation &s = f.station(2);
+        s.takeFrame("20.0 50");
+        s.takeFrame(frame);
+        QCOMPARE(s.rawFrameField()->text(), raw);
+        QTEST(s.temperatureField()->text(), "temperatureText");
+        QTEST(s.humidityField()->text(), "humidityText");
+        QTEST(s.temperatureMeter()->position(), "temperatureMeter");
+        QTEST(s.humidityMeter()->position(), "humidityMeter");
+    }
+
+    // However fast frames arrive, the readings are repainted once per display
+    // frame, and the last one is always painted.
+    void aFloodRepaintsOncePerDisplayFrame()
+    {
+        ProgramFixture f;
+        f.start();
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        ClockStation &s = f.station(1);
+        const QList<QWidget *> readings {s.temperatureMeter(), s.humidityMeter(),
+                                         s.temperatureField(), s.humidityField()};
+        std::vector<std::unique_ptr<PaintCounter>> counters;
+        for (QWidget *widget : readings)
+            counters.push_back(std::make_unique<PaintCounter>(widget));
+
+        constexpr int Frames = 300;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int i = 0; i < Frames; ++i) {
+            // Every frame moves both meters and changes both fields.
+            s.takeFrame(QByteArray::number(10 + i % 30) + ".5 " + QByteArray::number(20 + i % 70));
+            QCoreApplication::processEvents();
+        }
+        const qint64 frameMs = 1000 / 60;
+        const qint64 mostPaints = elapsed.elapsed() / frameMs + 2;
+        for (std::size_t i = 0; i < counters.size(); ++i)
+            QVERIFY2(counters[i]->paints <= mostPaints,
+                     qPrintable(QStringLiteral("%1 painted %2 times, at most %3")
+                                    .arg(readings[int(i)]->objectName())
+                                    .arg(counters[i]->paints)
+                                    .arg(mostPaints)));
+
+        const int last = Frames - 1;
+        QCOMPARE(s.temperatureMeter()->position(), 10 + last % 30);
+        QCOMPARE(s.humidityField()->text(), QString::number(20 + last % 70));
+        // Whatever was held back is painted once the frame is over: switching
+        // updates back on repaints.
+        for (QWidget *widget : readings)
+            QTRY_VERIFY(widget->updatesEnabled());
+    }
+
     void aFloodingModuleKeepsEachReadSmall()
     {
         ProgramFixture f;
@@ -353,7 +443,7 @@ private slots:
         const QByteArray megabyte = QByteArray("31.0 62") + QByteArray(1024 * 1024, 'x');
         int longest = 0;
         QObject context;
-        connect(s.rawFrameField(), &QLineEdit::textChanged, &context,
+        connect(s.rawFrameField(), &RawFrameField::textChanged, &context,
                 [&](const QString &text) { longest = std::max<int>(longest, text.size()); });
         module.send(megabyte);
         QTest::qWait(500);

@@ -1,5 +1,6 @@
 #include "link/readingframe.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 #include <optional>
@@ -112,6 +113,18 @@ private slots:
         QCOMPARE(text.at(0x81 - 1), QChar(0x81));
         QCOMPARE(text.at(0x9F - 1), QChar(0x178));
         QCOMPARE(text.at(0xFF - 1), QChar(0xFF));
+
+        // Character for character what the platform's Windows-1252 converter gives.
+        QStringDecoder platform("windows-1252", QStringConverter::Flag::Stateless);
+        QVERIFY(platform.isValid());
+        const QString expected = platform.decode(all);
+        for (int byte = 1; byte < 256; ++byte)
+            QVERIFY2(text.at(byte - 1) == expected.at(byte - 1),
+                     qPrintable(QStringLiteral("byte %1").arg(byte, 2, 16)));
+        // The same inside a long read, where most bytes need no fixing.
+        const QByteArray longRead = QByteArray(20000, 'a') + all + QByteArray(20000, 'b');
+        QCOMPARE(ReadingFrame::decode(longRead),
+                 QString(20000, QLatin1Char('a')) + expected + QString(20000, QLatin1Char('b')));
     }
 };
 

@@ -179,6 +179,39 @@ private slots:
                  qPrintable(pixelAt(withoutNeedle, probe).name()));
     }
 
+    // A meter that follows readings keeps its face as a picture; what it
+    // shows must not differ from a face drawn afresh.
+    void aMovedMeterLooksLikeAFreshOne_data()
+    {
+        QTest::addColumn<DialMeterSettings>("settings");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("devicePixelRatio");
+        QTest::newRow("temperature as placed") << DialMeterSettings::temperature() << QSize(524, 312)
+                                               << 1.0;
+        QTest::newRow("humidity at ratio 2") << DialMeterSettings::humidity() << QSize(512, 312)
+                                             << 2.0;
+        QTest::newRow("small at ratio 1.5") << DialMeterSettings::temperature() << QSize(200, 120)
+                                            << 1.5;
+    }
+
+    void aMovedMeterLooksLikeAFreshOne()
+    {
+        QFETCH(DialMeterSettings, settings);
+        QFETCH(QSize, size);
+        QFETCH(qreal, devicePixelRatio);
+        DialMeter fresh(settings);
+        fresh.resize(size);
+        DialMeter moved(settings);
+        moved.resize(size / 2);
+        moved.setPosition(settings.maximum);
+        render(moved, devicePixelRatio);
+        // A new size after the first picture: the face follows it.
+        moved.resize(size);
+        moved.setPosition(settings.minimum);
+        QCOMPARE(render(moved, devicePixelRatio), render(fresh, devicePixelRatio));
+        QCOMPARE(render(moved, devicePixelRatio), render(fresh, devicePixelRatio));
+    }
+
     void zonesAreWholeTicks_data()
     {
         QTest::addColumn<DialMeterSettings>("settings");
