@@ -3,6 +3,7 @@
 #include "base/wholenumber.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +15,24 @@ constexpr std::array<char16_t, 32> Windows1252High {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Eight bytes at a time: most reads are plain ASCII and need no fixing.
+bool hasHighBytes(QByteArrayView text)
+{
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    qsizetype at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (word & HighBits)
+            return true;
+    }
+    for (; at < text.size(); ++at) {
+        if (uchar(text[at]) & 0x80)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString ReadingFrame::decode(const QByteArray &bytes)
@@ -21,12 +40,9 @@ QString ReadingFrame::decode(const QByteArray &bytes)
     const qsizetype nul = bytes.indexOf('\0');
     const QByteArrayView text = nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul);
     // A flooding module sends kilobytes per read: a table beats a general
-    // converter many times over, and most reads need no fixing at all.
+    // converter many times over.
     QString decoded = QString::fromLatin1(text);
-    bool high = false;
-    for (const char byte : text)
-        high |= (uchar(byte) & 0xE0) == 0x80;
-    if (high) {
+    if (hasHighBytes(text)) {
         for (QChar &c : decoded) {
             if ((c.unicode() & 0xFFE0) == 0x80)
                 c = QChar(Windows1252High[c.unicode() - 0x80]);
