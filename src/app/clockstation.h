@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/rawframefield.h"
 #include "stationconfig.h"
 #include "widgets/repaintpacer.h"
 
@@ -23,7 +24,6 @@ class QPushButton;
 class QScrollBar;
 class QSlider;
 class QWidget;
-class RawFrameField;
 class StationChart;
 class ZoomBar;
 struct AppServices;
