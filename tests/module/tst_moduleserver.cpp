@@ -1,7 +1,9 @@
+#include "app/rawframefield.h"
 #include "moduleserver.h"
 #include "modulesession.h"
 #include "programfixture.h"
 #include "sampling/dialmeter.h"
+#include "service/calibrationpanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -95,6 +97,17 @@ private slots:
         QVERIFY(lines.filter(QStringLiteral("skipped")).isEmpty());
         // One line per change: the level came twice, the display changed once for it.
         QCOMPARE(lines.filter(QStringLiteral("brightness level 80")).size(), 3);
+
+        // Calibration from the toolbar: the offsets go into the readings sent.
+        CalibrationPanel *calibration = f.window().calibration();
+        calibration->temperatureField()->setText(QStringLiteral("10"));
+        calibration->humidityField()->setText(QStringLiteral("3"));
+        calibration->clockField()->setText(QStringLiteral("120"));
+        calibration->Button1Click();
+        QTRY_COMPARE(module->display().temperatureOffset(), 10);
+        QCOMPARE(module->display().humidityOffset(), 3);
+        QCOMPARE(module->display().clockCalibration(), QStringLiteral("120"));
+        QTRY_VERIFY(s.temperatureMeter()->position() >= 29);
 
         // Reset: the module closes the link and refuses connections for a while.
         server.setRebootTime(300ms);
