@@ -3,6 +3,7 @@
 #include "app/appservices.h"
 #include "app/rawframefield.h"
 #include "base/errordisplay.h"
+#include "base/hinttext.h"
 #include "base/messages.h"
 #include "base/pause.h"
 #include "base/pcclock.h"
@@ -19,6 +20,7 @@
 #include "sampling/stationchart.h"
 #include "sampling/zoombar.h"
 #include "settings/settingsstore.h"
+#include "widgets/balloonhints.h"
 #include "widgets/formstyle.h"
 #include "widgets/programicon.h"
 #include "widgets/shadowbutton.h"
@@ -53,21 +55,12 @@ int brightnessLevel(int sliderPosition)
     return 150 - sliderPosition;
 }
 
-// Hints read "title|text"; the tooltip shows both, and a control with no
-// caption or label of its own is named by its hint.
+// A control with no caption or label of its own is named by its hint.
 void applyHint(QWidget *widget, const QString &hint, bool nameFromHint)
 {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    if (bar < 0) {
-        widget->setToolTip(hint);
-    } else {
-        widget->setToolTip(
-            QStringLiteral("<b>%1</b><br>%2")
-                .arg(hint.left(bar).toHtmlEscaped(), hint.mid(bar + 1).toHtmlEscaped()));
-        widget->setAccessibleDescription(hint.mid(bar + 1));
-    }
+    BalloonHints::setHint(widget, hint);
     if (nameFromHint)
-        widget->setAccessibleName(bar < 0 ? hint : hint.left(bar));
+        widget->setAccessibleName(HintText::split(hint).spoken());
 }
 
 QLineEdit *makeField(const QString &name, const QString &text, QWidget *parent)

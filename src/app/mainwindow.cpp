@@ -13,6 +13,7 @@
 #include "service/calibrationpanel.h"
 #include "settings/firstrunseeding.h"
 #include "settings/settingsstore.h"
+#include "widgets/balloonhints.h"
 #include "widgets/formstyle.h"
 #include "widgets/programicon.h"
 
@@ -83,7 +84,7 @@ QToolButton *MainWindow::addToolButton(QWidget *toolbar, const QString &name, co
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
     button->setGeometry(left, 9, 35, 39);
-    button->setToolTip(hint);
+    BalloonHints::setHint(button, hint);
     button->setAccessibleName(hint);
     return button;
 }

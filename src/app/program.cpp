@@ -2,16 +2,30 @@
 
 #include "app/clockstation.h"
 #include "app/mainwindow.h"
+#include "log/logwindow.h"
+#include "widgets/balloonhints.h"
+#include "widgets/formfonts.h"
 #include "widgets/programicon.h"
 #include "widgets/windowplacement.h"
-#include "log/logwindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace {
+
+// The fonts are in place before the first window measures a caption.
+std::unique_ptr<BalloonHints> hintsAfterFonts()
+{
+    installFormFonts();
+    return std::make_unique<BalloonHints>();
+}
+
+} // namespace
+
 Program::Program(AppServices &services)
-    : m_mainWindow(std::make_unique<MainWindow>(services))
+    : m_hints(hintsAfterFonts())
+    , m_mainWindow(std::make_unique<MainWindow>(services))
 {
     m_mainWindow->FormCreate();
 

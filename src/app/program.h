@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class BalloonHints;
 class LogWindow;
 class MainWindow;
 struct AppServices;
@@ -19,8 +20,11 @@ public:
 
     MainWindow &mainWindow() const { return *m_mainWindow; }
     LogWindow &logWindow(int station) const;
+    BalloonHints &hints() const { return *m_hints; }
 
 private:
+    // Made first so it watches every window from its first event.
+    std::unique_ptr<BalloonHints> m_hints;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<LogWindow> m_logWindow1;
     std::unique_ptr<LogWindow> m_logWindow2;

@@ -1,9 +1,10 @@
 #include "log/logwindow.h"
 
+#include "log/loggrid.h"
+#include "widgets/balloonhints.h"
 #include "widgets/formstyle.h"
 #include "widgets/shadowbutton.h"
 #include "widgets/windowplacement.h"
-#include "log/loggrid.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -104,8 +105,7 @@ LogWindow::LogWindow(const LogWindowSettings &settings, QWidget *parent)
 
     m_clearButton->setObjectName(QStringLiteral("VrShadowButton1"));
     m_clearButton->setGeometry(QRect(settings.buttonPosition, ButtonSize));
-    m_clearButton->setToolTip(QStringLiteral("Clear log file"));
-    m_clearButton->setAccessibleDescription(QStringLiteral("Clear log file"));
+    BalloonHints::setHint(m_clearButton, QStringLiteral("Clear log file"));
     m_clearButton->setFont(tahoma(16));
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// Makes the fonts the windows are laid out for available to the program: a
+// Tahoma with the same metrics (Debian's fonts-wine keeps one outside the
+// system font folders) and, through fontconfig's own aliases, an Arial
+// (fonts-liberation2). Where neither is installed, the nearest sans-serif
+// family the system has stands in, so captions still show, only less snugly.
+// Safe to call more than once; returns the families it added.
+QStringList installFormFonts(const QStringList &searchFolders = {
+                                 QStringLiteral("/usr/share/wine/fonts"),
+                                 QStringLiteral("/usr/local/share/wine/fonts"),
+                             });
