@@ -227,14 +227,14 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_stepGroup->hide();
 
     // Charts.
-    m_temperatureChart = new StationChart(StationChartSettings::temperature(), page);
+    m_temperatureChart
+        = new StationChart(StationChartSettings::temperature(), page, QRect(0, 369, 502, 468));
     m_temperatureChart->setObjectName(c.temperatureChart);
     m_temperatureChart->series()->setObjectName(c.temperatureSeries);
-    m_temperatureChart->setGeometry(0, 369, 502, 468);
-    m_humidityChart = new StationChart(StationChartSettings::humidity(), page);
+    m_humidityChart
+        = new StationChart(StationChartSettings::humidity(), page, QRect(504, 369, 439, 468));
     m_humidityChart->setObjectName(c.humidityChart);
     m_humidityChart->series()->setObjectName(c.humiditySeries);
-    m_humidityChart->setGeometry(504, 369, 439, 468);
 
     m_clearTemperatureButton = new QPushButton(QStringLiteral("Clear graph"), m_temperatureChart);
     m_clearTemperatureButton->setObjectName(c.clearTemperatureButton);

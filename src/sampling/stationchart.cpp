@@ -75,7 +75,8 @@ StationChartSettings StationChartSettings::humidity()
     return settings;
 }
 
-StationChart::StationChart(const StationChartSettings &settings, QWidget *parent)
+StationChart::StationChart(const StationChartSettings &settings, QWidget *parent,
+                           const QRect &geometry)
     : QChartView(parent)
     , m_settings(settings)
 {
@@ -116,6 +117,8 @@ StationChart::StationChart(const StationChartSettings &settings, QWidget *parent
     chart->addAxis(m_leftAxis, Qt::AlignLeft);
     m_series->attachAxis(m_leftAxis);
 
+    if (geometry.isValid())
+        setGeometry(geometry);
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Silver);

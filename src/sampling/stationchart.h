@@ -36,7 +36,11 @@ class StationChart : public QChartView
     Q_OBJECT
 
 public:
-    explicit StationChart(const StationChartSettings &settings, QWidget *parent = nullptr);
+    // A chart laid out once its view has a size: with the geometry given
+    // here it is laid out once, at that size, instead of at a default size
+    // first.
+    explicit StationChart(const StationChartSettings &settings, QWidget *parent = nullptr,
+                          const QRect &geometry = {});
 
     // Kept in ascending x: a point with a smaller x than the last is inserted
     // in order. Points outside the axis ranges stay in the series. A point
