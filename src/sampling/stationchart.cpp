@@ -80,6 +80,61 @@ StationChart::StationChart(const StationChartSettings &settings, QWidget *parent
     : QChartView(parent)
     , m_settings(settings)
 {
+    m_series = new QLineSeries;
+    m_series->setName(m_settings.seriesName);
+    m_series->setPointsVisible(false);
+    // The series keeps the colour as its own, but draws nothing: the view
+    // paints the segments in the points' colours (see drawForeground).
+    m_series->setPen(QPen(m_settings.seriesColour, LineWidth, Qt::NoPen));
+
+    m_bottomAxis = makeAxis(QStringLiteral("Time (mins)"));
+    m_bottomAxis->setTickType(QValueAxis::TicksDynamic);
+    m_bottomAxis->setTickAnchor(0);
+    m_bottomAxis->setRange(0, m_bottomMaximum);
+    m_bottomAxis->setTickInterval(bottomTickInterval(m_bottomMaximum));
+
+    m_leftAxis = makeAxis(m_settings.leftAxisTitle);
+    m_leftAxis->setRange(m_settings.leftMinimum, m_settings.leftMaximum);
+    // A label every tenth of the range; the increment stays 1.
+    m_leftAxis->setTickCount(11);
+    m_leftAxis->setMinorTickCount(m_settings.minorTicks);
+
+    if (geometry.isValid())
+        setGeometry(geometry);
+    setRenderHint(QPainter::Antialiasing);
+    setBackgroundBrush(Silver);
+
+    connect(m_series, &QXYSeries::pointAdded, this, &StationChart::followSeriesPointAdded);
+    connect(m_series, &QXYSeries::pointRemoved, this, &StationChart::followSeriesPointRemoved);
+    connect(m_series, &QXYSeries::pointsRemoved, this, &StationChart::followSeriesPointsRemoved);
+    connect(m_series, &QXYSeries::pointsReplaced, this, &StationChart::followSeriesPointsReplaced);
+
+    setToolTip(m_settings.hint);
+    setAccessibleName(m_settings.title.isEmpty() ? m_settings.hint : m_settings.title);
+    setAccessibleDescription(m_settings.hint);
+}
+
+StationChart::~StationChart()
+{
+    // Once attached, the chart owns them.
+    if (!m_chartBuilt) {
+        delete m_series;
+        delete m_bottomAxis;
+        delete m_leftAxis;
+    }
+}
+
+QChart *StationChart::chart()
+{
+    buildChart();
+    return QChartView::chart();
+}
+
+void StationChart::buildChart()
+{
+    if (m_chartBuilt)
+        return;
+    m_chartBuilt = true;
     auto *chart = new QChart;
     chart->setTitle(m_settings.title);
     chart->setTitleBrush(Maroon);
@@ -92,45 +147,18 @@ StationChart::StationChart(const StationChartSettings &settings, QWidget *parent
     chart->setPlotAreaBackgroundVisible(true);
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
-
-    m_series = new QLineSeries;
-    m_series->setName(m_settings.seriesName);
-    m_series->setPointsVisible(false);
-    // The series keeps the colour as its own, but draws nothing: the view
-    // paints the segments in the points' colours (see drawForeground).
-    m_series->setPen(QPen(m_settings.seriesColour, LineWidth, Qt::NoPen));
     chart->addSeries(m_series);
-
-    m_bottomAxis = makeAxis(QStringLiteral("Time (mins)"));
-    m_bottomAxis->setTickType(QValueAxis::TicksDynamic);
-    m_bottomAxis->setTickAnchor(0);
-    m_bottomAxis->setRange(0, m_bottomMaximum);
-    m_bottomAxis->setTickInterval(bottomTickInterval(m_bottomMaximum));
     chart->addAxis(m_bottomAxis, Qt::AlignBottom);
     m_series->attachAxis(m_bottomAxis);
-
-    m_leftAxis = makeAxis(m_settings.leftAxisTitle);
-    m_leftAxis->setRange(m_settings.leftMinimum, m_settings.leftMaximum);
-    // A label every tenth of the range; the increment stays 1.
-    m_leftAxis->setTickCount(11);
-    m_leftAxis->setMinorTickCount(m_settings.minorTicks);
     chart->addAxis(m_leftAxis, Qt::AlignLeft);
     m_series->attachAxis(m_leftAxis);
-
-    if (geometry.isValid())
-        setGeometry(geometry);
     setChart(chart);
-    setRenderHint(QPainter::Antialiasing);
-    setBackgroundBrush(Silver);
+}
 
-    connect(m_series, &QXYSeries::pointAdded, this, &StationChart::followSeriesPointAdded);
-    connect(m_series, &QXYSeries::pointRemoved, this, &StationChart::followSeriesPointRemoved);
-    connect(m_series, &QXYSeries::pointsRemoved, this, &StationChart::followSeriesPointsRemoved);
-    connect(m_series, &QXYSeries::pointsReplaced, this, &StationChart::followSeriesPointsReplaced);
-
-    setToolTip(m_settings.hint);
-    setAccessibleName(m_settings.title.isEmpty() ? m_settings.hint : m_settings.title);
-    setAccessibleDescription(m_settings.hint);
+void StationChart::showEvent(QShowEvent *event)
+{
+    buildChart();
+    QChartView::showEvent(event);
 }
 
 void StationChart::addPoint(double x, double y, const QColor &colour)
@@ -208,7 +236,7 @@ void StationChart::drawForeground(QPainter *painter, const QRectF &rect)
         return;
 
     // Both axes are linear, so two mapped points give the whole mapping.
-    QChart *chart = this->chart();
+    QChart *chart = QChartView::chart();
     const QPointF origin = chart->mapToScene(chart->mapToPosition(QPointF(0, 0), m_series));
     const QPointF unit = chart->mapToScene(chart->mapToPosition(QPointF(1, 1), m_series));
     const QPointF scale = unit - origin;

@@ -31,6 +31,11 @@ struct StationChartSettings
 // (QXYSeries::PointConfiguration), never line segments, so the series keeps
 // the points with an invisible pen and the view draws the coloured segments
 // itself over the plot area.
+//
+// The chart itself, with its scene and axis layout, is the costly part: it
+// is put together when the view is first shown (or its chart asked for), so
+// the charts of a tab nobody has opened yet cost next to nothing. Points,
+// ranges and the series work all the same before that.
 class StationChart : public QChartView
 {
     Q_OBJECT
@@ -41,6 +46,10 @@ public:
     // first.
     explicit StationChart(const StationChartSettings &settings, QWidget *parent = nullptr,
                           const QRect &geometry = {});
+    ~StationChart() override;
+
+    // Hides QChartView::chart(): the chart is put together first if need be.
+    QChart *chart();
 
     // Kept in ascending x: a point with a smaller x than the last is inserted
     // in order. Points outside the axis ranges stay in the series. A point
@@ -65,8 +74,10 @@ public:
 
 protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void buildChart();
     void followSeriesPointAdded(int index);
     void followSeriesPointRemoved(int index);
     void followSeriesPointsRemoved(int index, int count);
@@ -78,6 +89,7 @@ private:
     QValueAxis *m_bottomAxis = nullptr;
     QValueAxis *m_leftAxis = nullptr;
     double m_bottomMaximum = 60;
+    bool m_chartBuilt = false;
     // Parallel to the series' points; an invalid colour stands for the
     // series colour (points added to the series directly).
     QList<QColor> m_colours;
