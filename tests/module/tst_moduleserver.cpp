@@ -149,6 +149,45 @@ private slots:
         QTRY_VERIFY(f.station(1).rawFrameField()->text() != before);
     }
 
+    // A module that resets every connection at once: each attempt ends as a
+    // failure of the error rule, so the station retries a bounded number of
+    // times and settles at "DisConnected", never at "Trying to connect..".
+    void aResettingModuleFollowsTheErrorRule()
+    {
+        ModuleServer server(optionsFor(3, ModuleOptions::Hostile::Reset));
+        QString error;
+        QVERIFY2(server.start(error), qPrintable(error));
+        ProgramFixture f;
+        f.start();
+        ClockStation &s = f.station(1);
+        s.setHost(server.serverAddress().toString());
+
+        s.connectButton()->click();
+        QEXPECT_FAIL("",
+                     "A reset while Qt 6.4 sets up the connection sends it into a reconnect "
+                     "loop and the station stays at \"Trying to connect..\"; remove this mark "
+                     "once each attempt is one connection request and a reset one failure",
+                     Abort);
+        QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 5, 3000);
+        QTest::qWait(300);
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QCOMPARE(server.connectionCount(), 5);
+        QCOMPARE(f.pause.pauses.size(), 5);
+        QVERIFY(!s.resetButton()->isEnabled());
+        // Whatever the socket layer reports of a reset is an error box, not a hang.
+        for (const QString &shown : f.messages.takeAll())
+            QVERIFY2(shown.startsWith(QStringLiteral("error: ")), qPrintable(shown));
+
+        // The next click tries once more and then says the network cannot be joined.
+        s.connectButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 6, 5000);
+        QTest::qWait(300);
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QCOMPARE(server.connectionCount(), 6);
+        QVERIFY(
+            f.messages.takeAll().contains(QStringLiteral("information: Failed to join network !")));
+    }
+
     // What each hostile mode does to a plain client.
     void hostileModes_data()
     {
