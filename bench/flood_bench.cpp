@@ -17,6 +17,7 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/qtfiledialogs.h"
+#include "app/qtprinterdialog.h"
 #include "base/messages.h"
 #include "base/pcclock.h"
 #include "sampling/timeformat.h"
@@ -263,7 +264,9 @@ int main(int argc, char *argv[])
     SystemClock clock;
     BlockingPause pause;
     QtFileDialogs fileDialogs;
-    AppServices services {settings, messages, clock, pause, TimeFormat::fromLocale(), fileDialogs};
+    QtPrinterDialog printerDialog;
+    AppServices services {settings,    messages,   clock, pause, TimeFormat::fromLocale(),
+                          fileDialogs, printerDialog};
     Program program(services);
     program.show();
 

@@ -12,6 +12,7 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/qtfiledialogs.h"
+#include "app/qtprinterdialog.h"
 #include "app/qtmessages.h"
 #include "base/pcclock.h"
 #include "sampling/timeformat.h"
@@ -93,7 +94,9 @@ int child(int argc, char *argv[], bool real)
     SystemClock clock;
     BlockingPause pause;
     QtFileDialogs fileDialogs;
-    AppServices services {settings, messages, clock, pause, TimeFormat::fromLocale(), fileDialogs};
+    QtPrinterDialog printerDialog;
+    AppServices services {settings,    messages,   clock, pause, TimeFormat::fromLocale(),
+                          fileDialogs, printerDialog};
     Program program(services);
     fileDialogs.setParent(&program.mainWindow());
     program.show();

@@ -6,6 +6,7 @@ class FileDialogs;
 class Messages;
 class Pause;
 class PcClock;
+class PrinterDialog;
 class SettingsStore;
 
 // What the windows need from the world outside them. Production passes the
@@ -19,4 +20,5 @@ struct AppServices
     Pause &pause;
     TimeFormat timeFormat;
     FileDialogs &fileDialogs;
+    PrinterDialog &printerDialog;
 };

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "app/qtfiledialogs.h"
 #include "app/qtmessages.h"
+#include "app/qtprinterdialog.h"
 #include "app/signalcloser.h"
 #include "base/pcclock.h"
 #include "sampling/timeformat.h"
@@ -23,11 +24,14 @@ int main(int argc, char *argv[])
     SystemClock clock;
     BlockingPause pause;
     QtFileDialogs fileDialogs;
-    AppServices services {settings, messages, clock, pause, TimeFormat::fromLocale(), fileDialogs};
+    QtPrinterDialog printerDialog;
+    AppServices services {settings,    messages,   clock, pause, TimeFormat::fromLocale(),
+                          fileDialogs, printerDialog};
 
     Program program(services);
     SignalCloser closer(&program.mainWindow());
     fileDialogs.setParent(&program.mainWindow());
+    printerDialog.setParent(&program.mainWindow());
     program.show();
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "base/pcclock.h"
 #include "base/wholenumber.h"
 #include "log/logexportaction.h"
+#include "log/logprintactions.h"
 #include "log/logwindow.h"
 #include "sampling/stationchart.h"
 #include "service/calibrationpanel.h"
@@ -36,6 +37,8 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
     , m_export(std::make_unique<LogExportAction>(services.fileDialogs, services.messages, this))
+    , m_printing(new LogPrintActions(services.printerDialog, services.messages, services.clock,
+                                     this))
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Tellarin v4.19"));
@@ -107,8 +110,8 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
         {"Open", "Open log file", "open", nullptr},
         {"Save", "Save log file", "save", nullptr},
         {"SaveAs", "Save As log file", "saveas", nullptr},
-        {"Print", "Print log file", "print", nullptr},
-        {"SpeedButton3", "Print settings", "printsettings", nullptr},
+        {"Print", "Print log file", "print", &MainWindow::PrintClick},
+        {"SpeedButton3", "Print settings", "printsettings", &MainWindow::SpeedButton3Click},
         {"OpenLog", "Open log file", "openlog", &MainWindow::OpenLogClick},
         {"SpeedButton2", "Export log file as Excell", "export", &MainWindow::SpeedButton2Click},
     };
@@ -232,4 +235,16 @@ void MainWindow::SpeedButton2Click()
 {
     if (const LogWindow *window = activeStation().logWindow())
         m_export->exportTable(*window->grid());
+}
+
+void MainWindow::PrintClick()
+{
+    if (LogWindow *window = activeStation().logWindow())
+        m_printing->print(*window);
+}
+
+void MainWindow::SpeedButton3Click()
+{
+    // Bound to station 1's table until the first print.
+    m_printing->editSettings(station(1).logWindow());
 }

@@ -10,6 +10,7 @@
 class CalibrationPanel;
 class ClockStation;
 class LogExportAction;
+class LogPrintActions;
 class PageControl;
 class QToolButton;
 class StationTabBar;
@@ -41,6 +42,10 @@ public:
     void OpenLogClick();
     // Export log file as Excell.
     void SpeedButton2Click();
+    void PrintClick();
+    // Print settings.
+    void SpeedButton3Click();
+    LogPrintActions *printActions() const { return m_printing; }
 
 signals:
     void closed();
@@ -61,4 +66,5 @@ private:
     CalibrationPanel *m_calibration = nullptr;
     std::array<std::unique_ptr<ClockStation>, 2> m_stations;
     std::unique_ptr<LogExportAction> m_export;
+    LogPrintActions *m_printing = nullptr; // a child: its dialog is one of ours
 };

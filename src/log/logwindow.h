@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/printsettings.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -41,6 +43,8 @@ public:
     LogGrid *grid() const { return m_grid; }
     QTableView *table() const { return m_table; }
     QPushButton *clearButton() const;
+    // The table's own print settings; they live as long as the window.
+    PrintSettings &printSettings() { return m_printSettings; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,4 +58,5 @@ private:
     QTableView *m_table = nullptr;
     ShadowButton *m_clearButton = nullptr;
     bool m_placed = false;
+    PrintSettings m_printSettings;
 };

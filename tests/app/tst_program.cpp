@@ -2,7 +2,10 @@
 #include "app/signalcloser.h"
 #include "app/stationtabbar.h"
 #include "log/loggrid.h"
+#include "log/logprintactions.h"
 #include "log/logwindow.h"
+#include "log/printsettingsdialog.h"
+#include "pdfreader.h"
 #include "programfixture.h"
 #include "sampling/stationchart.h"
 #include "settings/registryhive.h"
@@ -12,12 +15,14 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
@@ -392,6 +397,67 @@ private slots:
         const QJsonObject book = readWorkbook(path);
         QCOMPARE(workbookRow(book, 1).value(0), QStringLiteral("station 2"));
         QCOMPARE(book.value(QLatin1String("dimensions")).toString(), QStringLiteral("A1:D2"));
+    }
+
+    void printBindsThePrintSettingsToThePrintedTable()
+    {
+        ProgramFixture f;
+        f.start();
+        f.program->logWindow(1).grid()->setCells(0, 1, QStringLiteral("station-1"));
+        f.program->logWindow(2).grid()->setCells(0, 1, QStringLiteral("station-2"));
+        PrintSettings &settings1 = f.program->logWindow(1).printSettings();
+        PrintSettings &settings2 = f.program->logWindow(2).printSettings();
+        LogPrintActions *actions = f.window().printActions();
+        PrintSettingsDialog *dialog = actions->settingsDialog();
+        const auto clickTool = [&](const char *name) {
+            f.window().findChild<QToolButton *>(QLatin1String(name))->click();
+        };
+        // Runs Print settings, sets the left margin in the open dialog and
+        // closes it; returns the settings the dialog was editing.
+        const auto editSettings = [&](double leftMargin, bool ok) {
+            PrintSettings *editing = nullptr;
+            QTimer::singleShot(0, dialog, [&] {
+                editing = dialog->editing();
+                dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftMargin"))
+                    ->setValue(leftMargin);
+                ok ? dialog->accept() : dialog->reject();
+            });
+            clickTool("SpeedButton3");
+            return editing;
+        };
+
+        // Until the first print the dialog edits station 1's table.
+        QCOMPARE(editSettings(30, true), &settings1);
+        QCOMPARE(settings1.leftMargin, 30.0);
+
+        // A cancelled printer dialog prints nothing and binds nothing.
+        f.window().pageControl()->setCurrentIndex(1);
+        f.printerDialog.cancel = true;
+        clickTool("Print");
+        QVERIFY(!QFile::exists(f.printerDialog.outputFile));
+        QCOMPARE(actions->boundWindow(), nullptr);
+
+        f.printerDialog.cancel = false;
+        clickTool("Print");
+        const QString pdf = f.printerDialog.outputFile;
+        QCOMPARE(f.messages.shown, QStringList());
+        QCOMPARE(PdfReader::info(pdf, QStringLiteral("Title")), QStringLiteral("Log file"));
+        // Portrait, whatever the printer dialog said.
+        QCOMPARE(PdfReader::info(pdf, QStringLiteral("Page size")),
+                 QStringLiteral("595 x 842 pts (A4)"));
+        const QString page = PdfReader::pages(pdf).value(0);
+        QVERIFY(page.contains(QLatin1String("station-2")));
+        QVERIFY(!page.contains(QLatin1String("station-1")));
+        QCOMPARE(page.split(QLatin1Char('\n'), Qt::SkipEmptyParts).last().trimmed(),
+                 QStringLiteral("1"));
+
+        // Bound to station 2's table now, whichever tab is in front.
+        f.window().pageControl()->setCurrentIndex(0);
+        QCOMPARE(editSettings(44, false), &settings2);
+        QCOMPARE(settings2.leftMargin, PrintSettings().leftMargin);
+        QCOMPARE(editSettings(25, true), &settings2);
+        QCOMPARE(settings2.leftMargin, 25.0);
+        QCOMPARE(settings1.leftMargin, 30.0);
     }
 
     void terminationSignalClosesLikeTheCloseBox()

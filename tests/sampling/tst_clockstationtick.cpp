@@ -410,7 +410,7 @@ private slots:
         ProgramFixture f;
         ModalMessages modal;
         AppServices services {f.settings, modal, f.clock, f.pause, f.services.timeFormat,
-                             f.fileDialogs};
+                             f.fileDialogs, f.printerDialog};
         Program program(services);
         ClockStation &s = program.mainWindow().station(1);
         s.setHost(QStringLiteral("127.0.0.253")); // refused: the tick runs on regardless

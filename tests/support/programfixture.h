@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "fakeclock.h"
 #include "nopause.h"
+#include "pdfprinterdialog.h"
 #include "recordingmessages.h"
 #include "scriptedfiledialogs.h"
 #include "sampling/timeformat.h"
@@ -23,8 +24,9 @@ class ProgramFixture
 public:
     explicit ProgramFixture(const TimeFormat &format
                             = TimeFormat(QStringLiteral("%H:%M:%S"), QStringLiteral("%d/%m/%Y")))
-        : services {settings, messages, clock, pause, format, fileDialogs}
+        : services {settings, messages, clock, pause, format, fileDialogs, printerDialog}
     {
+        printerDialog.outputFile = directory.filePath(QStringLiteral("printout.pdf"));
     }
 
     QString hivePath() const { return directory.filePath(QStringLiteral("registry.reg")); }
@@ -49,6 +51,7 @@ public:
     FakeClock clock;
     NoPause pause;
     ScriptedFileDialogs fileDialogs;
+    PdfPrinterDialog printerDialog;
     AppServices services;
     std::unique_ptr<Program> program;
 };
