@@ -1,0 +1,98 @@
+// Prints a year of minute samples (525,600 rows, some 13,800 A4 pages) to a
+// PDF file and reports the time a page takes and the resident memory as the
+// job goes on: pages are painted and handed over one at a time, so memory
+// must stay flat however long the table. The baseline in the same run is
+// the memory the filled table holds before printing starts.
+//
+// An optional argument stops the job after that many pages.
+
+#include "log/loggrid.h"
+#include "log/logprinter.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+constexpr int MinutesInAYear = 365 * 24 * 60;
+
+long statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void fillAYear(LogGrid &grid)
+{
+    int row = 1;
+    for (int minute = 0; minute < MinutesInAYear; ++minute, ++row) {
+        const QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(qint64(minute) * 60);
+        const int tenths = 150 + minute * 7 % 150;
+        grid.setCells(0, row, at.toString(QStringLiteral("ddMMyy")));
+        grid.setCells(1, row, at.toString(QStringLiteral("HH:mm:ss")));
+        grid.setCells(2, row, QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10));
+        grid.setCells(3, row, QString::number(30 + minute * 3 % 40));
+        grid.AddRow();
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int pageLimit = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+
+    LogGrid grid;
+    fillAYear(grid);
+    const long tableKb = statusKilobytes("VmRSS");
+
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("year.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    LogPrinter logPrinter(grid, PrintSettings(), QDateTime::currentDateTime());
+
+    QTextStream out(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    int pagesDone = 0;
+    const bool finished = logPrinter.print(printer, [&](int done, int pages) {
+        pagesDone = done;
+        if (done > 0 && (done & (done - 1)) == 0 && done >= 256)
+            out << "  after " << done << " of " << pages << " pages: resident "
+                << statusKilobytes("VmRSS") / 1024 << " MB, " << timer.elapsed() << " ms"
+                << Qt::endl;
+        return pageLimit == 0 || done < pageLimit;
+    });
+    const qint64 ms = timer.elapsed();
+
+    out << "rows:              " << grid.RowCount() << '\n'
+        << "pages:             " << pagesDone << " of " << logPrinter.pageCount()
+        << (finished ? "" : " (stopped there)") << '\n'
+        << "time:              " << ms << " ms, " << double(ms) / std::max(pagesDone, 1)
+        << " ms a page\n"
+        << "table resident:    " << tableKb / 1024 << " MB (baseline)\n"
+        << "peak (VmHWM):      " << statusKilobytes("VmHWM") / 1024 << " MB\n"
+        << "peak over table:   " << (statusKilobytes("VmHWM") - tableKb) / 1024 << " MB\n";
+    if (finished)
+        out << "PDF size:          " << QFileInfo(path).size() / 1024 / 1024 << " MB\n";
+    return 0;
+}
