@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "commands/commands.h"
+#include "widgets/balloonhints.h"
 #include "widgets/programicon.h"
 
 #include <QEvent>
@@ -49,7 +50,7 @@ CalibrationPanel::CalibrationPanel(QWidget *toolbar, int left, Messages &message
     m_passwordField->setStyleSheet(
         QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     m_passwordField->setGeometry(left, 18, 90, 24);
-    m_passwordField->setToolTip(QStringLiteral("Type password"));
+    BalloonHints::setPlainHint(m_passwordField, QStringLiteral("Type password"));
     m_passwordField->setAccessibleName(QStringLiteral("Type password"));
     m_passwordField->hide();
     m_passwordField->installEventFilter(this);
