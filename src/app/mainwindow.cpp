@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -50,6 +51,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setAccessibleName(QStringLiteral("Tellarin v4.19"));
+    scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll window"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
     content->setFixedSize(ContentWidth, ScrollRange);
