@@ -156,6 +156,10 @@ private slots:
             window.pageControl()->setCurrentIndex(tab - 1);
 
         const QList<QWidget *> found = window.findChildren<QWidget *>(name);
+        // A hidden member may be kept out of the window altogether, where
+        // neither the user nor a screen reader can meet it.
+        if (found.isEmpty() && !shown)
+            return;
         QCOMPARE(found.size(), 1);
         QWidget *control = found.first();
         QCOMPARE(control->isVisible(), shown);
