@@ -207,7 +207,7 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     m_rawFrameField->setAccessibleName(c.rawFrameField);
     m_dateField = makeHiddenField(c.dateField, QStringLiteral("Edit3"), page);
     m_messageField = makeHiddenField(c.messageField, QString(), page);
-    makeHiddenField(c.deviceIdField, QStringLiteral("Orvane"), page);
+    m_deviceIdField = makeHiddenField(c.deviceIdField, QStringLiteral("Orvane"), page);
     if (!c.intervalScrollBar.isEmpty()) {
         m_intervalScrollBar = new QScrollBar(Qt::Horizontal, page);
         m_intervalScrollBar->setObjectName(c.intervalScrollBar);
@@ -280,6 +280,7 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
     auto *network = new TitledPanel(QStringLiteral(" Network Settings"), 28, 16, page);
     network->setObjectName(c.networkPanel);
     network->setGeometry(1107, 369, 219, 468);
+    m_networkPanel = network;
     QWidget *linkGroup = network;
     int top0 = 150;
     if (c.hasSerialGroup) {

@@ -124,6 +124,9 @@ public:
     QPushButton *resetButton() const { return m_resetButton; }
     QLineEdit *ipField() const { return m_ipField; }
     QPushButton *saveIpButton() const { return m_saveIpButton; }
+    // Station 1's network panel leaves room at its top for the serial group.
+    QWidget *networkPanel() const { return m_networkPanel; }
+    QLineEdit *deviceIdField() const { return m_deviceIdField; }
     RawFrameField *rawFrameField() const { return m_rawFrameField; }
     QLineEdit *temperatureField() const { return m_temperatureField; }
     QLineEdit *humidityField() const { return m_humidityField; }
@@ -180,6 +183,8 @@ private:
     QPushButton *m_resetButton = nullptr;
     QLineEdit *m_ipField = nullptr;
     QPushButton *m_saveIpButton = nullptr;
+    QWidget *m_networkPanel = nullptr;
+    QLineEdit *m_deviceIdField = nullptr;
     RawFrameField *m_rawFrameField = nullptr;
     QLineEdit *m_temperatureField = nullptr;
     QLineEdit *m_humidityField = nullptr;

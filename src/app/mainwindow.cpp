@@ -12,6 +12,7 @@
 #include "log/logwindow.h"
 #include "sampling/stationchart.h"
 #include "service/calibrationpanel.h"
+#include "service/provisioningpanel.h"
 #include "settings/firstrunseeding.h"
 #include "settings/settingsstore.h"
 #include "widgets/balloonhints.h"
@@ -73,6 +74,10 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
         m_stations[config.number - 1]
             = std::make_unique<ClockStation>(config, m_services, page, toolbar, this);
     }
+    // The serial group sits in station 1's network panel and serves whichever
+    // module is plugged in.
+    m_provisioning = new ProvisioningPanel(station(1).networkPanel(), station(1).deviceIdField(),
+                                           m_services.messages, this);
 
     resize(OuterSize);
     setMaximumSize(OuterSize);
@@ -140,6 +145,11 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
     return toolbar;
 }
 
+SerialSettings &MainWindow::serialSettings()
+{
+    return m_provisioning->comPort().settings();
+}
+
 ClockStation &MainWindow::station(int number) const
 {
     return *m_stations.at(number - 1);
@@ -168,7 +178,7 @@ void MainWindow::FormCreate()
         one.setNextLogRow(1);
         two.setNextLogRow(1);
 
-        m_serialSettings.load(settings, SerialSettingsLocation);
+        serialSettings().load(settings, SerialSettingsLocation);
 
         const QString time = m_services.timeFormat.longTime(m_services.clock.now().time());
         one.setTimeText(time);
@@ -195,7 +205,7 @@ void MainWindow::FormCreate()
 void MainWindow::FormClose()
 {
     SettingsStore &settings = m_services.settings;
-    m_serialSettings.store(settings, SerialSettingsLocation);
+    serialSettings().store(settings, SerialSettingsLocation);
     for (int number : {1, 2}) {
         const ClockStation &s = station(number);
         settings.WriteSetting(ProgramKey, s.config().stepSetting,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "settings/serialsettings.h"
-
 #include <QMainWindow>
 
 #include <array>
@@ -12,7 +10,9 @@ class ClockStation;
 class LogExportAction;
 class LogPrintActions;
 class PageControl;
+class ProvisioningPanel;
 class QToolButton;
+class SerialSettings;
 class StationTabBar;
 struct AppServices;
 
@@ -36,8 +36,9 @@ public:
     ClockStation &activeStation() const;
     PageControl *pageControl() const { return m_pageControl; }
     StationTabBar *tabBar() const { return m_tabBar; }
-    SerialSettings &serialSettings() { return m_serialSettings; }
+    SerialSettings &serialSettings();
     CalibrationPanel *calibration() const { return m_calibration; }
+    ProvisioningPanel *provisioning() const { return m_provisioning; }
 
     void OpenLogClick();
     // Export log file as Excell.
@@ -60,10 +61,10 @@ private:
                                const QIcon &icon, int left);
 
     AppServices &m_services;
-    SerialSettings m_serialSettings;
     PageControl *m_pageControl = nullptr;
     StationTabBar *m_tabBar = nullptr;
     CalibrationPanel *m_calibration = nullptr;
+    ProvisioningPanel *m_provisioning = nullptr;
     std::array<std::unique_ptr<ClockStation>, 2> m_stations;
     std::unique_ptr<LogExportAction> m_export;
     LogPrintActions *m_printing = nullptr; // a child: its dialog is one of ours

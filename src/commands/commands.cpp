@@ -42,6 +42,19 @@ QString CalibrationCommand(const QString &temperatureOffset, const QString &humi
         + clockCalibration + kStar + kEnd;
 }
 
+QString ProvisioningFrame(const QString &ssid, const QString &deviceId, const QString &passPhrase)
+{
+    return QStringLiteral("#") + ssid + kEnd + deviceId + kEnd + passPhrase + QLatin1Char('\r');
+}
+
+QByteArray toSerialWire(const QString &text)
+{
+    QByteArray wire(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        wire[i] = char(text.at(i).unicode() & 0xFF);
+    return wire;
+}
+
 QByteArray toWire(const QString &command)
 {
     // The ICU converter behind QStringEncoder substitutes 0x1A for what the

@@ -28,6 +28,15 @@ QString ResetCommand();
 QString CalibrationCommand(const QString &temperatureOffset, const QString &humidityOffset,
                            const QString &clockCalibration);
 
+// The network settings a module takes over its serial line: "#", the SSID,
+// "|", the device ID, "|", the pass phrase, a carriage return. Nothing is
+// escaped, so a "|" in a field reads like a mark.
+QString ProvisioningFrame(const QString &ssid, const QString &deviceId, const QString &passPhrase);
+
+// The serial line's bytes of a text: the low 8 bits of each UTF-16 code unit,
+// so U+00E9 is E9 and U+20AC loses its high bits to AC. One byte per unit.
+QByteArray toSerialWire(const QString &text);
+
 // The command's bytes in Windows-1252, one byte per character; a character
 // the code page cannot represent becomes "?". Nothing is added.
 QByteArray toWire(const QString &command);

@@ -38,7 +38,7 @@ CalibrationPanel::CalibrationPanel(QWidget *toolbar, int left, Messages &message
     m_calibrationButton->setIconSize(QSize(32, 32));
     m_calibrationButton->setAutoRaise(true);
     m_calibrationButton->setGeometry(left, 9, 35, 39);
-    m_calibrationButton->setToolTip(QStringLiteral("Calibration"));
+    BalloonHints::setHint(m_calibrationButton, QStringLiteral("Calibration"));
     m_calibrationButton->setAccessibleName(QStringLiteral("Calibration"));
     m_calibrationButton->hide();
     left += 41;

@@ -111,6 +111,39 @@ private slots:
         QCOMPARE(toWire(text), wire);
     }
 
+    void provisioningFrame_data()
+    {
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<QString>("passPhrase");
+        QTest::addColumn<QByteArray>("wire");
+
+        QTest::newRow("empty fields") << ""
+                                      << "" << QByteArray("#|Orvane|\r");
+        QTest::newRow("7 and 12 characters")
+            << "HomeNet"
+            << "correcthorse" << QByteArray("#HomeNet|Orvane|correcthorse\r");
+        QTest::newRow("marks and a carriage return unescaped")
+            << "a|b#c"
+            << "x\ry|" << QByteArray("#a|b#c|Orvane|x\ry|\r");
+        QTest::newRow("latin-1 as one byte each")
+            << QStringLiteral("caf\u00E9") << QStringLiteral("\u00FF\u0080")
+            << QByteArray("#caf\xE9|Orvane|\xFF\x80\r");
+        QTest::newRow("above latin-1 keeps the low byte")
+            << QStringLiteral("\u20AC") << QStringLiteral("\u0416\U0001F600")
+            << QByteArray("#\xAC|Orvane|\x16\x3D\x00\r", 14);
+    }
+
+    void provisioningFrame()
+    {
+        QFETCH(QString, ssid);
+        QFETCH(QString, passPhrase);
+        QFETCH(QByteArray, wire);
+        const QString frame = ProvisioningFrame(ssid, QStringLiteral("Orvane"), passPhrase);
+        QCOMPARE(toSerialWire(frame), wire);
+        // One byte per UTF-16 code unit: 4 plus the three texts.
+        QCOMPARE(wire.size(), 4 + ssid.size() + 6 + passPhrase.size());
+    }
+
     void unrepresentableFieldInACommand()
     {
         const QByteArray wire = toWire(TimeSetCommand(QStringLiteral("14:05:09 \u5348\u540E")));

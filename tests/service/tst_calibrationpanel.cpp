@@ -3,6 +3,7 @@
 #include "programfixture.h"
 #include "service/calibrationpanel.h"
 #include "stationlink.h"
+#include "widgets/balloonhints.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,7 @@ private slots:
         f.start();
         CalibrationPanel &p = *f.window().calibration();
         QCOMPARE(p.passwordField()->toolTip(), QStringLiteral("Type password"));
+        QVERIFY(!BalloonHints::showsBalloon(p.passwordField()));
         QCOMPARE(p.calibrationButton()->toolTip(), QStringLiteral("Calibration"));
         QVERIFY(!p.calibrationButton()->icon().pixmap(32, 32).isNull());
         QTest::keyClicks(p.passwordField(), "pelt");
