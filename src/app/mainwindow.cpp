@@ -199,6 +199,9 @@ void MainWindow::FormCreate()
             s->setIpText(settings.ReadSetting(key, s->config().ipSetting));
             s->setHost(s->ipField()->text());
         }
+        // Start-up's own writes go to the file together, in one write; one that
+        // fails is tried again with the next change and at close.
+        settings.flush();
     });
 }
 
@@ -211,6 +214,7 @@ void MainWindow::FormClose()
         settings.WriteSetting(ProgramKey, s.config().stepSetting,
                               QString::number(s.stepGroupIndex()));
     }
+    settings.flushOrRaise();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include "registryvalue.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,8 @@
 // registry files: ordered keys below HKEY_CURRENT_USER, each with its ordered
 // values. Key paths ("Software\\Orvane baud\\ComPort1") and value names match
 // without regard to letter case and keep the case they were first written with.
+// Parsing and every lookup take time in proportion to the text involved, so a
+// huge hand-made file costs what reading it costs, not its square.
 class RegistryHive
 {
 public:
@@ -43,20 +46,48 @@ public:
     // and free of control characters; one trailing backslash is tolerated.
     static bool isValidKeyPath(const QString &path);
 
-    bool operator==(const RegistryHive &) const = default;
+    // The same keys with the same values in the same order; the indexes follow.
+    bool operator==(const RegistryHive &other) const;
 
 private:
+    // Names found by the hash of their case-folded form: the first entry of a
+    // hash is in `first`; the rare others sharing it are searched in order.
+    struct NameIndex
+    {
+        QList<size_t> hashes; // by position
+        QHash<size_t, qsizetype> first;
+        bool shared = false; // some hash is held by two different names
+    };
     struct Key
     {
         QString path;
         QList<RegistryValue> values;
-        bool operator==(const Key &) const = default;
+        NameIndex byName;
+    };
+    // One level of the key tree, whether or not it has a section of its own:
+    // a key exists when its node does.
+    struct Node
+    {
+        QString name;
+        qsizetype key = -1; // index of its section in m_keys
+        QList<qsizetype> children;
+        NameIndex byName;
     };
 
-    // The index of the key's own section, -1 when it has none.
-    qsizetype indexOfKey(const QString &path) const;
+    template<typename NameAt>
+    static qsizetype findName(const NameIndex &index, QStringView name, size_t hash,
+                              NameAt nameAt);
+    static void addName(NameIndex &index, size_t hash);
+    qsizetype findNode(QStringView normalizedPath) const;
+    qsizetype findChild(qsizetype node, QStringView name) const;
+    qsizetype addChild(qsizetype node, QStringView name);
+    // The section of a valid, normalized path, added (without parent
+    // sections) when missing.
+    qsizetype sectionFor(const QString &normalizedPath);
+    const Key *findKey(const QString &path) const;
     Key &keyForWriting(const QString &path);
     static void putValue(Key &key, const RegistryValue &value);
 
     QList<Key> m_keys;
+    QList<Node> m_nodes {Node {}}; // the first is HKEY_CURRENT_USER
 };

@@ -8,12 +8,8 @@ RegistryValue RegistryValue::string(const QString &name, const QString &text)
     value.name = name;
     value.kind = String;
     value.data.resize((text.size() + 1) * 2);
-    char *out = value.data.data();
-    for (const QChar c : text) {
-        qToLittleEndian<quint16>(c.unicode(), out);
-        out += 2;
-    }
-    qToLittleEndian<quint16>(0, out);
+    // Taken with its terminating zero, which QString keeps after its text.
+    qToLittleEndian<quint16>(text.utf16(), text.size() + 1, value.data.data());
     return value;
 }
 

@@ -149,6 +149,7 @@ void SerialSettings::load(SettingsStore &store, const QString &location)
 void SerialSettings::store(SettingsStore &store, const QString &location) const
 {
     const auto key = keyPathOf(location);
-    if (!key || !store.withKey(*key, [&](RegistryHive &hive) { writeTo(hive, *key, *this); }))
+    if (!key || !store.withKey(*key, [&](RegistryHive &hive) { writeTo(hive, *key, *this); })
+        || !store.flush())
         throw TellarinError(QStringLiteral("Failed to store settings"));
 }

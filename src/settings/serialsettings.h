@@ -31,6 +31,7 @@ public:
     // case); the settings live in <key path>\ComPort1. A failed load leaves the
     // object as it was. Raises TellarinError("Failed to load settings").
     void load(SettingsStore &store, const QString &location);
+    // Writes the file at once (with whatever else waits to be written).
     // Raises TellarinError("Failed to store settings").
     void store(SettingsStore &store, const QString &location) const;
 

@@ -3,21 +3,27 @@
 #include "base/messages.h"
 #include "base/tellarinerror.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <cerrno>
 #include <chrono>
+#include <exception>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Another instance holds the lock for one load and save, a few milliseconds;
+// Another instance holds the lock for one load or save, a few milliseconds;
 // waiting longer than this means it hangs, and the user-interface thread waits.
 constexpr std::chrono::milliseconds LockWait = 2s;
 // A lock left by a crashed process on this machine is taken over at once; one
@@ -27,8 +33,45 @@ constexpr std::chrono::milliseconds StaleLockAge = 10s;
 // moment the lock is free while other instances keep taking it; short even
 // pauses give each waiter its turn.
 constexpr std::chrono::milliseconds LockRetry = 5ms;
+// A live instance writes its process id into the lock file within
+// microseconds of creating it; one still empty after this was left by a
+// process killed in between.
+constexpr std::chrono::milliseconds EmptyLockGrace = 20ms;
 
-bool takeLock(QLockFile &lock)
+// The temporary copy a save writes before renaming it over the file:
+// "<file>.saving-" and six letters or digits.
+constexpr auto TemporaryInfix = QLatin1StringView(".saving-");
+
+struct FileState
+{
+    struct stat info {};
+    bool exists = false;
+};
+
+std::optional<FileState> statFile(const QString &path)
+{
+    FileState state;
+    if (::stat(QFile::encodeName(path).constData(), &state.info) == 0) {
+        state.exists = true;
+        return state;
+    }
+    if (errno == ENOENT)
+        return state;
+    return std::nullopt;
+}
+
+bool emptyLockLeftBehind(const QString &lockPath)
+{
+    struct stat first {};
+    if (::stat(QFile::encodeName(lockPath).constData(), &first) != 0 || first.st_size != 0)
+        return false;
+    std::this_thread::sleep_for(EmptyLockGrace);
+    struct stat second {};
+    return ::stat(QFile::encodeName(lockPath).constData(), &second) == 0 && second.st_size == 0
+        && second.st_ino == first.st_ino && second.st_dev == first.st_dev;
+}
+
+bool takeLock(QLockFile &lock, const QString &lockPath)
 {
     const QDeadlineTimer deadline(LockWait);
     while (!lock.tryLock(0)) {
@@ -36,9 +79,165 @@ bool takeLock(QLockFile &lock)
         // the lock file will not change its mind.
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
-        std::this_thread::sleep_for(LockRetry);
+        // QLockFile only ages out an empty lock file; removeStaleLockFile() still
+        // leaves it alone while any process holds it.
+        if (emptyLockLeftBehind(lockPath))
+            lock.removeStaleLockFile();
+        else
+            std::this_thread::sleep_for(LockRetry);
     }
     return true;
+}
+
+// The file a save replaces: a symbolic link is followed, as QSaveFile does.
+QString finalPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.absoluteFilePath();
+}
+
+// Removes the temporary copies that saves killed half-way left beside the
+// file. Only called with the lock held, and only copies older than that
+// moment go, so no running save loses its copy.
+void removeStaleTemporaries(const QString &hivePath, const QDateTime &lockedAt)
+{
+    const QFileInfo target(finalPath(hivePath));
+    const QRegularExpression ours(QLatin1Char('^')
+                                  + QRegularExpression::escape(target.fileName() + TemporaryInfix)
+                                  + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QDir folder = target.absoluteDir();
+    const QFileInfoList entries = folder.entryInfoList(
+        {target.fileName() + TemporaryInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink() && ours.match(entry.fileName()).hasMatch()
+            && entry.lastModified() <= lockedAt)
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+// The file's contents, when it is a regular file of at most MaxFileSize bytes
+// that may be written; a missing file reads as empty. Whatever the path names
+// (a folder, a FIFO, a device, a link to one), nothing blocks and nothing is
+// read beyond the limit.
+std::optional<QByteArray> readHiveFile(const QString &path, bool &exists, struct stat &identity)
+{
+    const auto state = statFile(path);
+    exists = state && state->exists;
+    if (!state)
+        return std::nullopt;
+    if (!state->exists)
+        return QByteArray();
+    // Refusing a file without any write permission matters even for root,
+    // whom permissions do not stop: the user made it read-only on purpose.
+    if (!S_ISREG(state->info.st_mode) || (state->info.st_mode & 0222) == 0
+        || state->info.st_size > SettingsStore::MaxFileSize)
+        return std::nullopt;
+
+    // Opened for writing as well, so that a file we may not write refuses
+    // reads too instead of being replaced behind the user's back.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> contents;
+    if (::fstat(fd, &identity) == 0 && S_ISREG(identity.st_mode)
+        && identity.st_size <= SettingsStore::MaxFileSize) {
+        QByteArray bytes(identity.st_size + 1, Qt::Uninitialized);
+        qsizetype total = 0;
+        bool failed = false;
+        while (total < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                failed = true;
+                break;
+            }
+            if (got == 0)
+                break;
+            total += got;
+        }
+        // A file that grew past its size while being read is read again by
+        // the next call; one past the limit is refused.
+        if (!failed && total <= SettingsStore::MaxFileSize) {
+            bytes.truncate(total);
+            contents = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return contents;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + total, size_t(bytes.size() - total));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        total += put;
+    }
+    return true;
+}
+
+// Writes a temporary copy beside the file, makes it durable and renames it
+// over the file: whenever the process dies, the file is the old one or the new
+// one, never a part.
+bool replaceHiveFile(const QString &path, const QByteArray &bytes)
+{
+    const QString target = finalPath(path);
+    const auto existing = statFile(target);
+    static constexpr char Alphabet[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QString name = target + TemporaryInfix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(Alphabet[QRandomGenerator::global()->bounded(62)]);
+        temporary = QFile::encodeName(name);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool done = writeAll(fd, bytes);
+    if (done && existing && existing->exists)
+        done = ::fchmod(fd, existing->info.st_mode & 07777) == 0;
+    done = done && ::fdatasync(fd) == 0;
+    done = ::close(fd) == 0 && done;
+    done = done && ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0;
+    if (!done)
+        ::unlink(temporary.constData());
+    return done;
+}
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// Whether a value with this name and text survives a trip through the file.
+bool fileCanHold(const QString &keyPath, const RegistryValue &value)
+{
+    RegistryHive probe;
+    probe.setValue(keyPath, value);
+    const auto reread = RegistryHive::parse(probe.serialize());
+    return reread && *reread == probe;
+}
+
+// What tells unsaved changes apart: a key's creation, or a value of a key.
+QString changeName(const QString &keyPath, const std::optional<RegistryValue> &value)
+{
+    const QString key = keyPath.endsWith(QLatin1Char('\\')) ? keyPath.chopped(1) : keyPath;
+    if (!value)
+        return (QStringLiteral("key\n") + key).toCaseFolded();
+    return (QStringLiteral("value\n") + key + QLatin1Char('\n') + value->name).toCaseFolded();
 }
 
 } // namespace
@@ -47,6 +246,14 @@ SettingsStore::SettingsStore(const QString &hivePath, Messages &messages)
     : m_hivePath(hivePath)
     , m_messages(&messages)
 {
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(SaveDelay);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, &m_saveTimer, [this] { flush(); });
+}
+
+SettingsStore::~SettingsStore()
+{
+    flush();
 }
 
 QString SettingsStore::defaultHivePath()
@@ -64,35 +271,50 @@ QString SettingsStore::hivePath() const
 
 QString SettingsStore::ReadSetting(const QString &key, const QString &name)
 {
-    QString text;
-    const Outcome outcome = openActClose(key, [&](RegistryHive &hive) {
-        const auto value = hive.text(key, name);
-        if (!value)
-            throw TellarinError(QStringLiteral("Invalid data type for '%1'").arg(name));
-        text = *value;
-    });
-    // A read saves only to create a missing key; a failure there is one to create it.
-    if (outcome != Outcome::Done) {
+    if (!open(key)) {
         reportCannotOpen(key);
         return QString();
     }
-    return text;
+    const auto value = m_hive->text(key, name);
+    if (!value)
+        throw TellarinError(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return *value;
 }
 
 void SettingsStore::WriteSetting(const QString &key, const QString &name, const QString &value)
 {
-    const Outcome outcome = openActClose(
-        key, [&](RegistryHive &hive) { hive.setValue(key, RegistryValue::string(name, value)); });
-    if (outcome == Outcome::CannotOpen)
+    if (!open(key)) {
         reportCannotOpen(key);
-    else if (outcome == Outcome::SaveFailed)
+        return;
+    }
+    const RegistryValue stored = RegistryValue::string(name, value);
+    // Some names cannot be written in this syntax; keeping them would leave a
+    // file that no later call could read.
+    if (!fileCanHold(key, stored))
         throw TellarinError(QStringLiteral("Failed to set data for '%1'").arg(name));
+    record(Change {key, stored});
 }
 
 bool SettingsStore::withKey(const QString &keyPath,
                             const std::function<void(RegistryHive &hive)> &act)
 {
-    return openActClose(keyPath, act) == Outcome::Done;
+    if (!open(keyPath))
+        return false;
+    RegistryHive scratch;
+    scratch.createKey(keyPath);
+    for (const RegistryValue &value : m_hive->values(keyPath))
+        scratch.setValue(keyPath, value);
+    act(scratch);
+    for (const RegistryValue &value : scratch.values(keyPath)) {
+        if (fileCanHold(keyPath, value))
+            record(Change {keyPath, value});
+    }
+    return true;
+}
+
+bool SettingsStore::hasUnsavedChanges() const
+{
+    return !m_unsaved.isEmpty();
 }
 
 void SettingsStore::reportCannotOpen(const QString &key)
@@ -100,60 +322,162 @@ void SettingsStore::reportCannotOpen(const QString &key)
     m_messages->message(QStringLiteral("Error opening/creating key : ") + key);
 }
 
-SettingsStore::Outcome
-SettingsStore::openActClose(const QString &keyPath,
-                            const std::function<void(RegistryHive &hive)> &act)
+bool SettingsStore::apply(RegistryHive &hive, const Change &change)
+{
+    if (!change.value) {
+        if (hive.hasKey(change.keyPath))
+            return false;
+        hive.createKey(change.keyPath);
+        return true;
+    }
+    const RegistryValue *earlier = hive.value(change.keyPath, change.value->name);
+    if (earlier && earlier->kind == change.value->kind && earlier->data == change.value->data)
+        return false;
+    hive.setValue(change.keyPath, *change.value);
+    return true;
+}
+
+void SettingsStore::record(const Change &change)
+{
+    // A file that does not exist yet is made by the first change, even one
+    // that finds everything as it should be.
+    if (!apply(*m_hive, change) && m_identity.exists)
+        return;
+    const QString name = changeName(change.keyPath, change.value);
+    const auto earlier = m_unsavedByName.constFind(name);
+    if (earlier != m_unsavedByName.cend() && change.value) {
+        // The first write of a name decides where it goes; the last, what it holds.
+        m_unsaved[*earlier] = change;
+    } else if (earlier == m_unsavedByName.cend()) {
+        m_unsavedByName.insert(name, m_unsaved.size());
+        m_unsaved.append(change);
+    }
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+bool SettingsStore::open(const QString &keyPath)
 {
     if (!RegistryHive::isValidKeyPath(keyPath))
-        return Outcome::CannotOpen;
+        return false;
+    const auto state = statFile(m_hivePath);
+    if (!state)
+        return false;
+    const Identity now = state->exists ? identityOf(state->info) : Identity {};
+    if ((!m_hive || !(now == m_identity)) && !load())
+        return false;
+    if (!m_hive->hasKey(keyPath) || !m_identity.exists)
+        record(Change {keyPath, std::nullopt});
+    return true;
+}
 
-    const QFileInfo info(m_hivePath);
-    if (!QDir().mkpath(info.absolutePath()))
-        return Outcome::CannotOpen;
-
-    QLockFile lock(m_hivePath + QStringLiteral(".lock"));
-    lock.setStaleLockTime(StaleLockAge);
-    if (!takeLock(lock))
-        return Outcome::CannotOpen;
-
-    // The file is opened for writing as well, so that one the user made
-    // read-only refuses reads too instead of being replaced behind the user's back.
-    QByteArray contents;
-    QFile file(m_hivePath);
-    const bool existed = file.exists();
-    if (existed) {
-        if (!file.open(QIODevice::ReadWrite))
-            return Outcome::CannotOpen;
-        contents = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return Outcome::CannotOpen;
-        file.close();
+// Reads the file under the lock into m_hive, with the unsaved changes laid
+// over it; the first time also clears away what killed saves left.
+bool SettingsStore::load()
+{
+    m_hive.reset();
+    try {
+        if (!QDir().mkpath(QFileInfo(m_hivePath).absolutePath()))
+            return false;
+        const QString lockPath = m_hivePath + QStringLiteral(".lock");
+        QLockFile lock(lockPath);
+        lock.setStaleLockTime(StaleLockAge);
+        if (!takeLock(lock, lockPath))
+            return false;
+        if (!m_cleanedUp) {
+            removeStaleTemporaries(m_hivePath, QDateTime::currentDateTime());
+            m_cleanedUp = true;
+        }
+        bool exists = false;
+        struct stat info {};
+        const auto contents = readHiveFile(m_hivePath, exists, info);
+        if (!contents)
+            return false;
+        auto parsed = RegistryHive::parse(*contents);
+        if (!parsed)
+            return false;
+        for (const Change &change : std::as_const(m_unsaved))
+            apply(*parsed, change);
+        m_identity = exists ? identityOf(info) : Identity {};
+        m_hive = std::move(parsed);
+        return true;
+    } catch (const std::exception &) {
+        // Out of memory, most likely: the file is as unreadable as a broken one.
+        m_hive.reset();
+        return false;
     }
+}
 
-    // A file this syntax cannot read is the user's to mend; it is never overwritten.
-    auto parsed = RegistryHive::parse(contents);
-    if (!parsed)
-        return Outcome::CannotOpen;
-    RegistryHive &hive = *parsed;
-    const RegistryHive before = hive;
+SettingsStore::Identity SettingsStore::identityOf(const struct stat &info)
+{
+    return {true,         info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
 
-    hive.createKey(keyPath);
-    act(hive);
-    if (existed && hive == before)
-        return Outcome::Done;
+bool SettingsStore::flush()
+{
+    if (m_unsaved.isEmpty())
+        return true;
+    m_saveTimer.stop();
+    try {
+        if (!QDir().mkpath(QFileInfo(m_hivePath).absolutePath()))
+            return false;
+        const QString lockPath = m_hivePath + QStringLiteral(".lock");
+        QLockFile lock(lockPath);
+        lock.setStaleLockTime(StaleLockAge);
+        if (!takeLock(lock, lockPath))
+            return false;
+        if (!m_cleanedUp) {
+            removeStaleTemporaries(m_hivePath, QDateTime::currentDateTime());
+            m_cleanedUp = true;
+        }
 
-    // Some names cannot be written in this syntax; saving them would leave a
-    // file that no later call could read.
-    const QByteArray updated = hive.serialize();
-    const auto reread = RegistryHive::parse(updated);
-    if (!reread || !(*reread == hive))
-        return Outcome::SaveFailed;
+        // Read afresh: another instance may have written since our last look.
+        bool exists = false;
+        struct stat info {};
+        const auto contents = readHiveFile(m_hivePath, exists, info);
+        if (!contents)
+            return false;
+        auto hive = RegistryHive::parse(*contents);
+        // A file this syntax cannot read is the user's to mend; it is never overwritten.
+        if (!hive)
+            return false;
+        bool changed = !exists;
+        for (const Change &change : std::as_const(m_unsaved))
+            changed = apply(*hive, change) || changed;
 
-    // Unbuffered, because a buffered QSaveFile takes a short write (disk full,
-    // file size limit) for success and commits the cut-off file.
-    QSaveFile save(m_hivePath);
-    if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || save.write(updated) != updated.size() || !save.commit())
-        return Outcome::SaveFailed;
-    return Outcome::Done;
+        if (changed) {
+            const QByteArray updated = hive->serialize();
+            const auto reread = RegistryHive::parse(updated);
+            if (updated.size() > MaxFileSize || !reread || !(*reread == *hive)
+                || !replaceHiveFile(m_hivePath, updated))
+                return false;
+            // Still under the lock: what is there now is what was just written.
+            const auto written = statFile(m_hivePath);
+            if (!written || !written->exists)
+                return false;
+            info = written->info;
+        }
+        m_unsaved.clear();
+        m_unsavedByName.clear();
+        m_identity = identityOf(info);
+        m_hive = std::move(hive);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void SettingsStore::flushOrRaise()
+{
+    if (flush())
+        return;
+    QString name;
+    for (const Change &change : std::as_const(m_unsaved)) {
+        if (change.value) {
+            name = change.value->name;
+            break;
+        }
+    }
+    throw TellarinError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }

@@ -40,8 +40,18 @@ inline QMap<QString, QByteArray> folderSnapshot(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
-        entries.insert(info.filePath(),
-                       info.isDir() ? QByteArray("<folder>") : readWholeFile(info.filePath()));
+        // Links and special files are named, never read: a FIFO would block, a
+        // device might never end.
+        QByteArray entry;
+        if (info.isSymLink())
+            entry = "<link to " + info.symLinkTarget().toUtf8() + ">";
+        else if (info.isDir())
+            entry = "<folder>";
+        else if (!info.isFile())
+            entry = "<special>";
+        else
+            entry = readWholeFile(info.filePath());
+        entries.insert(info.filePath(), entry);
     }
     return entries;
 }

@@ -35,6 +35,7 @@ private slots:
         RecordingMessages messages;
         SettingsStore store(dir.filePath("tellarin/registry.reg"), messages);
         seedDefaultsIfFirstRun(store);
+        QVERIFY(store.flush());
         QCOMPARE(hiveInFile(store.hivePath()).values(Key), Seeded);
         QCOMPARE(messages.shown, QStringList());
     }
@@ -73,6 +74,7 @@ private slots:
         RecordingMessages messages;
         SettingsStore store(dir.filePath("registry.reg"), messages);
         seedDefaultsIfFirstRun(store);
+        QVERIFY(store.flush());
 
         if (!seeds) {
             QCOMPARE(readWholeFile(store.hivePath()), before);

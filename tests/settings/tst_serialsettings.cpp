@@ -199,6 +199,7 @@ private slots:
         expected.port = "";
         expected.customBaudRate = 1234;
         QCOMPARE(settings, expected);
+        QVERIFY(m_store->flush());
         QVERIFY(hiveInFile(hivePath()).hasKey(ComPortKey));
     }
 

@@ -8,12 +8,14 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -29,7 +31,8 @@ constexpr auto HiveVariable = "TELLARIN_TEST_HIVE";
 constexpr auto PrefixVariable = "TELLARIN_TEST_PREFIX";
 constexpr auto CountVariable = "TELLARIN_TEST_COUNT";
 
-// Writes "<prefix> <i>" := "<i>" for i below the count.
+// Writes "<prefix> <i>" := "<i>" for i below the count, each write saved at
+// once as if its save were due, so that the instances' saves interleave.
 int runWriter()
 {
     RecordingMessages messages;
@@ -37,9 +40,11 @@ int runWriter()
     const QString prefix = qEnvironmentVariable(PrefixVariable);
     const int count = qEnvironmentVariableIntValue(CountVariable);
     try {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             store.WriteSetting(Key, prefix + QLatin1Char(' ') + QString::number(i),
                                QString::number(i));
+            store.flushOrRaise();
+        }
     } catch (const TellarinError &error) {
         qWarning("%s", error.what());
         return 2;
@@ -47,6 +52,26 @@ int runWriter()
     for (const QString &shown : std::as_const(messages.shown))
         qWarning("%s", qPrintable(shown));
     return messages.shown.isEmpty() ? 0 : 1;
+}
+
+// Counts "Counter" up from what it holds, saving each step and then telling
+// the step on standard output, until killed.
+int runCounter()
+{
+    RecordingMessages messages;
+    SettingsStore store(qEnvironmentVariable(HiveVariable), messages);
+    QFile out;
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    try {
+        for (int value = store.ReadSetting(Key, "Counter").toInt() + 1;; ++value) {
+            store.WriteSetting(Key, "Counter", QString::number(value));
+            store.flushOrRaise();
+            out.write(QByteArray::number(value) + '\n');
+        }
+    } catch (const TellarinError &error) {
+        qWarning("%s", error.what());
+    }
+    return 2;
 }
 
 // Holds the hive's lock until killed or until its input closes.
@@ -88,6 +113,10 @@ enum class Unopenable {
     KeyWithLineBreak,
     ReadOnlyFile,
     FileWithoutReadPermission,
+    Fifo,
+    LinkToDevZero,
+    OversizedFile,
+    InvalidUtf8,
 };
 
 } // namespace
@@ -148,6 +177,7 @@ private slots:
         SettingsStore store(m_hive, messages);
         QCOMPARE(store.ReadSetting(Key, "First time1"), QString());
         QCOMPARE(messages.shown, QStringList());
+        QVERIFY(store.flush());
         QCOMPARE(readWholeFile(m_hive), HiveHeader + "[HKEY_CURRENT_USER\\Orvane]\n\n");
         QVERIFY(!QFile::exists(m_hive + ".lock"));
     }
@@ -173,6 +203,7 @@ private slots:
         RecordingMessages messages;
         SettingsStore store(m_hive, messages);
         store.WriteSetting(Key, "Orvane IP", text);
+        QVERIFY(store.flush());
         QCOMPARE(readWholeFile(m_hive),
                  HiveHeader + "[HKEY_CURRENT_USER\\Orvane]\n" + line + "\n\n");
         QCOMPARE(SettingsStore(m_hive, messages).ReadSetting(Key, "orvane ip"), text);
@@ -189,6 +220,7 @@ private slots:
         RecordingMessages messages;
         SettingsStore store(m_dir->filePath("registry.reg"), messages);
         store.WriteSetting(Key, "SECONDS 1", "5");
+        QVERIFY(store.flush());
         QCOMPARE(readWholeFile(store.hivePath()),
                  HiveHeader
                      + "[HKEY_CURRENT_USER\\Orvane]\n"
@@ -207,6 +239,7 @@ private slots:
         SettingsStore store(m_dir->filePath("registry.reg"), messages);
         QCOMPARE(store.ReadSetting(Key, "Orvane IP"), QStringLiteral("10.0.0.9"));
         QCOMPARE(store.ReadSetting(Key, "Orvane IP1"), QString());
+        QVERIFY(store.flush());
         QCOMPARE(readWholeFile(store.hivePath()), handWritten);
     }
 
@@ -216,6 +249,7 @@ private slots:
         SettingsStore store(m_hive, messages);
         store.WriteSetting(Key, "Orvane IP", "1.1.1.1");
         QCOMPARE(store.ReadSetting(Key, "Orvane IP"), QStringLiteral("1.1.1.1"));
+        QVERIFY(store.flush());
 
         QByteArray contents = readWholeFile(m_hive);
         contents.replace("1.1.1.1", "2.2.2.2");
@@ -228,16 +262,69 @@ private slots:
         QCOMPARE(messages.shown, QStringList());
     }
 
+    // A slider dragged through its range: the file is written once, soon
+    // after, with the last position, not once a step.
+    void stepsWrittenTogetherSoonAfter()
+    {
+        RecordingMessages messages;
+        SettingsStore store(m_hive, messages);
+        store.WriteSetting(Key, "Luminosity slider 1", "49");
+        QVERIFY(store.flush());
+        const QByteArray before = readWholeFile(m_hive);
+        const auto inode = [this] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(m_hive).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        const ino_t written = inode();
+
+        for (int position = 50; position <= 99; ++position)
+            store.WriteSetting(Key, "Luminosity slider 1", QString::number(position));
+        QCOMPARE(store.ReadSetting(Key, "Luminosity slider 1"), QStringLiteral("99"));
+        QCOMPARE(readWholeFile(m_hive), before);
+        QCOMPARE(inode(), written);
+
+        QTRY_VERIFY(!store.hasUnsavedChanges());
+        QCOMPARE(hiveInFile(m_hive).text(Key, "Luminosity slider 1"), QStringLiteral("99"));
+        QCOMPARE(messages.shown, QStringList());
+    }
+
+    // What saves killed half-way leave is ours to remove; look-alikes are not.
+    void startUpRemovesOurStaleTemporariesOnly()
+    {
+        const QString folder = QFileInfo(m_hive).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        writeWholeFile(m_hive, HiveHeader + "[HKEY_CURRENT_USER\\Orvane]\n\n");
+        const QStringList stale {"registry.reg.saving-Ab3dE9", "registry.reg.saving-zzzzzz"};
+        const QStringList kept {"registry.reg.backup",      "registry.reg.saving-Ab3dE",
+                                "registry.reg.saving-Ab3dE9x", "other.reg.saving-Ab3dE9",
+                                "registry.reg.saving-Ab.dE9", "registry.reg.AbCdEf"};
+        for (const QString &name : stale + kept)
+            writeWholeFile(folder + QLatin1Char('/') + name, HiveHeader);
+
+        RecordingMessages messages;
+        SettingsStore store(m_hive, messages);
+        QCOMPARE(store.ReadSetting(Key, "Orvane IP"), QString());
+        QStringList expected = kept;
+        expected << "registry.reg";
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
     void twoStoresOnOneFileKeepEachOthersWrites()
     {
         RecordingMessages messages;
         SettingsStore first(m_hive, messages);
         SettingsStore second(m_hive, messages);
-        first.WriteSetting(Key, "Orvane IP", "1");
-        second.WriteSetting(Key, "Orvane IP1", "2");
-        first.WriteSetting(Key, "Seconds 1", "3");
-        second.WriteSetting(Key, "Orvane IP", "4");
-        first.WriteSetting(Key, "Seconds 2", "5");
+        // Each write reaches the file when its store's save is due.
+        const auto write = [](SettingsStore &store, const char *name, const char *value) {
+            store.WriteSetting(Key, name, value);
+            QVERIFY(store.flush());
+        };
+        write(first, "Orvane IP", "1");
+        write(second, "Orvane IP1", "2");
+        write(first, "Seconds 1", "3");
+        write(second, "Orvane IP", "4");
+        write(first, "Seconds 2", "5");
 
         QCOMPARE(first.ReadSetting(Key, "Orvane IP1"), QStringLiteral("2"));
         QCOMPARE(second.ReadSetting(Key, "Seconds 2"), QStringLiteral("5"));
@@ -284,22 +371,65 @@ private slots:
             QTest::qWait(30 + 15 * round);
             writer->kill();
             QVERIFY(writer->waitForFinished());
-            // Killed between creating its lock file and writing its process id
-            // into it, a writer leaves a lock that only its age marks as stale;
-            // that window is QLockFile's and a few microseconds wide.
-            if (QFileInfo(m_hive + ".lock").size() == 0)
-                QFile::remove(m_hive + ".lock");
 
-            // On a loaded machine the first writer may be killed before it
-            // wrote anything; no file at all is whole as well.
-            if (round > 0 || QFile::exists(m_hive))
+            // On a loaded machine a writer may be killed before it wrote
+            // anything; no file at all is whole as well.
+            if (QFile::exists(m_hive))
                 QVERIFY(RegistryHive::parse(readWholeFile(m_hive)));
             QElapsedTimer timer;
             timer.start();
             store.WriteSetting(Key, "After", QString::number(round));
+            QVERIFY(store.flush());
             QVERIFY(timer.elapsed() < 1000);
             QCOMPARE(messages.shown, QStringList());
         }
+    }
+
+    // A few hundred kills at random moments of a loop of saves: after each the
+    // file is whole and holds the last value told or the one after it, and the
+    // next start finds neither a stale lock in its way nor a temporary copy.
+    void killedWhileSavingKeepsOldOrNewValue()
+    {
+        constexpr int Kills = 250;
+        QRandomGenerator random(1313);
+        const QString folder = QFileInfo(m_hive).absolutePath();
+        int saved = 0;
+        int killedWhileSaving = 0;
+        for (int round = 0; round < Kills; ++round) {
+            QProcess *counter = startInstance(this, "counter", m_hive);
+            QVERIFY(counter->waitForReadyRead(20000));
+            // Spin rather than sleep: a sleep on a busy machine is far longer.
+            QElapsedTimer spin;
+            spin.start();
+            const qint64 wait = random.bounded(8000000);
+            while (spin.nsecsElapsed() < wait) {
+            }
+            counter->kill();
+            QVERIFY(counter->waitForFinished());
+            const QList<QByteArray> told = counter->readAllStandardOutput().split('\n');
+            const int last = told.size() >= 2 ? told.at(told.size() - 2).toInt() : saved;
+            delete counter;
+
+            const auto hive = RegistryHive::parse(readWholeFile(m_hive));
+            QVERIFY2(hive, qPrintable(QStringLiteral("round %1").arg(round)));
+            const int inFile = hive->text(Key, "Counter").value_or(QString()).toInt();
+            QVERIFY2(inFile == last || inFile == last + 1,
+                     qPrintable(QStringLiteral("round %1: file holds %2, last told %3")
+                                    .arg(round).arg(inFile).arg(last)));
+            if (QFile::exists(m_hive + ".lock") || QDir(folder).entryList(QDir::Files).size() > 1)
+                ++killedWhileSaving;
+
+            RecordingMessages messages;
+            SettingsStore next(m_hive, messages);
+            QCOMPARE(next.ReadSetting(Key, "Counter").toInt(), inFile);
+            QCOMPARE(messages.shown, QStringList());
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                     QStringList {QStringLiteral("registry.reg")});
+            saved = inFile;
+        }
+        qInfo("%d kills, %d of them left a lock or a temporary copy; %d saves in all", Kills,
+              killedWhileSaving, saved);
+        QVERIFY(killedWhileSaving > 0);
     }
 
     void staleLockIsTakenOver()
@@ -372,6 +502,10 @@ private slots:
         QTest::newRow("key with a line break") << Unopenable::KeyWithLineBreak;
         QTest::newRow("read-only file") << Unopenable::ReadOnlyFile;
         QTest::newRow("file without read permission") << Unopenable::FileWithoutReadPermission;
+        QTest::newRow("FIFO") << Unopenable::Fifo;
+        QTest::newRow("link to /dev/zero") << Unopenable::LinkToDevZero;
+        QTest::newRow("17 MB file") << Unopenable::OversizedFile;
+        QTest::newRow("invalid UTF-8") << Unopenable::InvalidUtf8;
     }
 
     void keyCannotBeOpened()
@@ -407,11 +541,29 @@ private slots:
             break;
         case Unopenable::ReadOnlyFile:
         case Unopenable::FileWithoutReadPermission:
-            if (geteuid() == 0)
+            if (kind == Unopenable::FileWithoutReadPermission && geteuid() == 0)
                 QSKIP("permissions do not stop root");
             writeWholeFile(hive, goodHive);
             QVERIFY(QFile::setPermissions(
                 hive, kind == Unopenable::ReadOnlyFile ? QFile::ReadOwner : QFile::WriteOwner));
+            break;
+        case Unopenable::Fifo:
+            QCOMPARE(mkfifo(QFile::encodeName(hive).constData(), 0600), 0);
+            break;
+        case Unopenable::LinkToDevZero:
+            QVERIFY(QFile::link("/dev/zero", hive));
+            break;
+        case Unopenable::OversizedFile: {
+            // Good contents, only too many of them.
+            QByteArray big = goodHive;
+            const QByteArray filler = "; " + QByteArray(1000, 'x') + "\n";
+            while (big.size() <= 17 * 1000 * 1000)
+                big += filler;
+            writeWholeFile(hive, big);
+            break;
+        }
+        case Unopenable::InvalidUtf8:
+            writeWholeFile(hive, goodHive + "[HKEY_CURRENT_USER\\Caf\xe9]\n");
             break;
         }
         const auto before = folderSnapshot(m_dir->path());
@@ -423,6 +575,8 @@ private slots:
         QCOMPARE(messages.takeAll(), once);
         store.WriteSetting(key, "Orvane IP", "5.6.7.8");
         QCOMPARE(messages.takeAll(), once);
+        // Nothing waits to be written later either.
+        QVERIFY(!store.hasUnsavedChanges());
         QCOMPARE(folderSnapshot(m_dir->path()), before);
 
         if (locker) {
@@ -438,6 +592,7 @@ private slots:
         RecordingMessages messages;
         SettingsStore store(m_hive, messages);
         store.WriteSetting(Key, "Orvane IP", "1.2.3.4");
+        QVERIFY(store.flush());
         const auto before = folderSnapshot(m_dir->path());
 
         rlimit saved {};
@@ -449,6 +604,7 @@ private slots:
         QString error;
         try {
             store.WriteSetting(Key, "Big", QString(5000, QLatin1Char('x')));
+            store.flushOrRaise();
         } catch (const TellarinError &e) {
             error = e.message();
         }
@@ -486,6 +642,7 @@ private slots:
             QVERIFY(hive.hasKey(key));
             hive.setValue(key, RegistryValue::dword("CustomBaudRate", 250000));
         }));
+        QVERIFY(store.flush());
         QCOMPARE(readWholeFile(m_hive),
                  HiveHeader
                      + "[HKEY_CURRENT_USER\\Software]\n\n"
@@ -510,6 +667,8 @@ int main(int argc, char **argv)
         return runWriter();
     if (role == "locker")
         return runLocker();
+    if (role == "counter")
+        return runCounter();
     TestSettingsStore test;
     return QTest::qExec(&test, argc, argv);
 }
