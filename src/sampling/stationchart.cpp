@@ -152,7 +152,11 @@ void StationChart::buildChart()
     m_series->attachAxis(m_bottomAxis);
     chart->addAxis(m_leftAxis, Qt::AlignLeft);
     m_series->attachAxis(m_leftAxis);
+    // The view starts with a chart of its own, which setChart() hands back
+    // to us instead of deleting.
+    QChart *unused = QChartView::chart();
     setChart(chart);
+    delete unused;
 }
 
 void StationChart::showEvent(QShowEvent *event)

@@ -94,7 +94,7 @@ private slots:
     {
         QTest::ignoreMessage(QtWarningMsg,
                              "FakeClockModule only listens on loopback, not on 0.0.0.0");
-        FakeClockModule module(QHostAddress(QHostAddress::AnyIPv4));
+        FakeClockModule module {QHostAddress(QHostAddress::AnyIPv4)};
         QVERIFY(!module.listen());
     }
 
