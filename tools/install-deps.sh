@@ -14,6 +14,8 @@ packages=(
     fonts-wine fonts-liberation2
     # Validators for the desktop entry and the AppStream metainfo.
     desktop-file-utils appstream
+    # The sanitizer build and the fuzz targets (tools/sanitize.sh).
+    clang libclang-rt-14-dev
     # The .deb package: dpkg-shlibdeps works out its library dependencies.
     dpkg-dev
     # Pseudo-terminals for the serial tests.
