@@ -35,6 +35,7 @@
 #include <QNetworkProxy>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -105,7 +106,7 @@ ShadowButton *makeButton(const QString &name, const QString &caption, const QStr
 } // namespace
 
 ClockStation::ClockStation(const StationConfig &config, AppServices &services, QWidget *page,
-                           QWidget *toolbar, QObject *parent)
+                           QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_services(services)
@@ -126,7 +127,7 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
     m_clientSocket.setObjectName(config.number == 1 ? QStringLiteral("wifi")
                                                     : QStringLiteral("wifi1"));
 
-    buildControls(page, toolbar);
+    buildControls(page);
     m_readingPacer.setParent(this);
     for (QWidget *widget :
          {static_cast<QWidget *>(m_temperatureField), static_cast<QWidget *>(m_humidityField),
@@ -143,7 +144,7 @@ ClockStation::~ClockStation()
     m_clientSocket.abort();
 }
 
-void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
+void ClockStation::buildControls(QWidget *page)
 {
     const StationConfig &c = m_config;
 
@@ -201,21 +202,25 @@ void ClockStation::buildControls(QWidget *page, QWidget *toolbar)
                      QStringLiteral("Sinchronize system time with remote clock"), 16, top);
     m_timeSetButton->setGeometry(1232, 322, 104, 36);
 
-    // Hidden members: they hold texts and positions the rules use.
-    m_rawFrameField = new RawFrameField(c.rawFrameOnToolbar && toolbar ? toolbar : page);
+    // Hidden members: they hold texts and positions the rules use. They live
+    // on a window of their own that is never shown: still the page's children,
+    // but a screen reader walking the main window never meets them.
+    auto *hidden = new QWidget(page, Qt::Window);
+    hidden->setObjectName(c.tabName + QStringLiteral("Hidden"));
+    m_rawFrameField = new RawFrameField(hidden);
     m_rawFrameField->setObjectName(c.rawFrameField);
-    m_rawFrameField->setAccessibleName(c.rawFrameField);
-    m_dateField = makeHiddenField(c.dateField, QStringLiteral("Edit3"), page);
-    m_messageField = makeHiddenField(c.messageField, QString(), page);
-    m_deviceIdField = makeHiddenField(c.deviceIdField, QStringLiteral("Orvane"), page);
+    // Never the form text: a command composed before the first tick takes its date from here.
+    m_dateField = makeHiddenField(c.dateField, dateText(m_services.clock.now().date()), hidden);
+    m_messageField = makeHiddenField(c.messageField, QString(), hidden);
+    m_deviceIdField = makeHiddenField(c.deviceIdField, QStringLiteral("Orvane"), hidden);
     if (!c.intervalScrollBar.isEmpty()) {
-        m_intervalScrollBar = new QScrollBar(Qt::Horizontal, page);
+        m_intervalScrollBar = new QScrollBar(Qt::Horizontal, hidden);
         m_intervalScrollBar->setObjectName(c.intervalScrollBar);
         m_intervalScrollBar->setRange(2, 120);
         m_intervalScrollBar->setValue(2);
         m_intervalScrollBar->hide();
     }
-    m_stepGroup = new QGroupBox(QStringLiteral("Lum"), page);
+    m_stepGroup = new QGroupBox(QStringLiteral("Lum"), hidden);
     m_stepGroup->setObjectName(c.stepGroup);
     m_stepGroup->setToolTip(QStringLiteral("Luminosity in 25% steps"));
     m_stepButtons = new QButtonGroup(m_stepGroup);
@@ -462,7 +467,9 @@ void ClockStation::connectedStep()
     setLinkState(Connected);
     const QString level = BrightnessLevelCommand(brightnessLevel(m_brightnessSlider->value()));
     sendTwice(level);
-    m_resetButton->setEnabled(true);
+    // A send that fails closes the socket inside it, and with it runs the
+    // disconnected step; the reset is offered only while the socket is up.
+    m_resetButton->setEnabled(socketUp());
 }
 
 void ClockStation::disconnectedStep()
@@ -673,6 +680,11 @@ void ClockStation::setTimeText(const QString &text)
     m_timeField->setText(text);
 }
 
+void ClockStation::setDateText(const QString &text)
+{
+    m_dateField->setText(text);
+}
+
 // --- Tick and minute sample ----------------------------------------------------
 
 void ClockStation::onTick()
@@ -680,8 +692,7 @@ void ClockStation::onTick()
     // The action runs from the event queue, not inside the timer's own event:
     // Qt never re-enters a timer whose event is still being handled, and a
     // message box opened by one tick must not hold back the next ones.
-    QMetaObject::invokeMethod(
-        this, [this] { userAction(&ClockStation::tickAction); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ClockStation::runPostedTick, Qt::QueuedConnection);
     // Keep the ticks half a second away from the PC clock's second boundary,
     // so timer jitter and clock adjustments never make a second seen twice or
     // skipped (a skipped second 00 would lose that minute's sample).
@@ -689,6 +700,24 @@ void ClockStation::onTick()
     const int next = std::clamp(1000 + (500 - phase), 500, 1500);
     if (m_tickTimer.isActive() && m_tickTimer.interval() != next)
         m_tickTimer.setInterval(next);
+}
+
+void ClockStation::runPostedTick()
+{
+    // A disconnect handled in the same pass as the timer's firing stops the
+    // timer after the tick was posted; that tick belongs to the stopped run.
+    if (!m_tickTimer.isActive())
+        return;
+    try {
+        tickAction();
+    } catch (const TellarinError &error) {
+        // Ticks go on inside the box; a sample that keeps failing would open
+        // one box inside the other every minute. The skipped samples stay skipped.
+        if (m_tickErrorOpen)
+            return;
+        const QScopedValueRollback open(m_tickErrorOpen, true);
+        m_services.messages.error(errorDisplayText(error.message()));
+    }
 }
 
 void ClockStation::tickAction()

@@ -54,7 +54,7 @@ public:
     static inline const QString Connected = QStringLiteral("Connected");
 
     ClockStation(const StationConfig &config, AppServices &services, QWidget *page,
-                 QWidget *toolbar, QObject *parent = nullptr);
+                 QObject *parent = nullptr);
     ~ClockStation() override;
 
     const StationConfig &config() const { return m_config; }
@@ -82,6 +82,7 @@ public:
     void setTimeDateChecked(bool checked);
     void setIpText(const QString &text);
     void setTimeText(const QString &text);
+    void setDateText(const QString &text);
 
     // One command on the link; while the socket is not up nothing leaves and
     // nothing is reported.
@@ -152,7 +153,7 @@ public:
     QTcpSocket *clientSocket() { return &m_clientSocket; }
 
 private:
-    void buildControls(QWidget *page, QWidget *toolbar);
+    void buildControls(QWidget *page);
     void wireControls();
     void wireSocket();
 
@@ -167,6 +168,8 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onConnectTimeout();
     void onTick();
+    // The tick action as the timer runs it: an error is shown, one box at a time.
+    void runPostedTick();
     LogGrid *logGrid() const;
 
     StationConfig m_config;
@@ -213,4 +216,5 @@ private:
     int m_nextLogRow = 1;
     int m_lastHumiditySample = 0;
     int m_linkErrorCounter = 0;
+    bool m_tickErrorOpen = false;
 };

@@ -10,6 +10,7 @@
 #include "log/logexportaction.h"
 #include "log/logprintactions.h"
 #include "log/logwindow.h"
+#include "sampling/sampletexts.h"
 #include "sampling/stationchart.h"
 #include "service/calibrationpanel.h"
 #include "service/provisioningpanel.h"
@@ -59,7 +60,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     scroll->setWidget(content);
     setCentralWidget(scroll);
 
-    QWidget *toolbar = buildToolbar(content);
+    buildToolbar(content);
 
     m_pageControl = new PageControl(content);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
@@ -72,7 +73,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
         page->setObjectName(config.tabName);
         m_pageControl->addTab(page, config.tabCaption);
         m_stations[config.number - 1]
-            = std::make_unique<ClockStation>(config, m_services, page, toolbar, this);
+            = std::make_unique<ClockStation>(config, m_services, page, this);
     }
     // The serial group sits in station 1's network panel and serves whichever
     // module is plugged in.
@@ -180,9 +181,15 @@ void MainWindow::FormCreate()
 
         serialSettings().load(settings, SerialSettingsLocation);
 
-        const QString time = m_services.timeFormat.longTime(m_services.clock.now().time());
+        const QDateTime now = m_services.clock.now();
+        const QString time = m_services.timeFormat.longTime(now.time());
         one.setTimeText(time);
         two.setTimeText(time);
+        // The date field too: a time-and-date command composed before the
+        // first tick must carry the date, not the field's form text.
+        const QString date = dateText(now.date());
+        one.setDateText(date);
+        two.setDateText(date);
 
         seedDefaultsIfFirstRun(settings);
 

@@ -43,7 +43,6 @@ StationConfig StationConfig::station1()
     c.sliderSetting = QStringLiteral("Luminosity slider 1");
     c.stepSetting = QStringLiteral("Luminosity");
     c.initialSliderPosition = 50;
-    c.rawFrameOnToolbar = true;
     c.uncheckTimeDateOnDisconnect = true;
     c.strictIntervalRule = false;
     c.hasSerialGroup = true;
@@ -92,7 +91,6 @@ StationConfig StationConfig::station2()
     c.sliderSetting = QStringLiteral("Luminosity slider 2");
     c.stepSetting = QStringLiteral("Luminosity 1");
     c.initialSliderPosition = 49;
-    c.rawFrameOnToolbar = false;
     c.uncheckTimeDateOnDisconnect = false;
     c.strictIntervalRule = true;
     c.hasSerialGroup = false;

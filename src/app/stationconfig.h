@@ -51,8 +51,6 @@ struct StationConfig
     QString stepSetting;
 
     int initialSliderPosition = 50;
-    // Station 1's raw-frame field sits on the toolbar strip, station 2's on its tab.
-    bool rawFrameOnToolbar = false;
     // Disconnecting station 1 also unchecks its time-and-date box.
     bool uncheckTimeDateOnDisconnect = false;
     // Station 2 rejects an interval text that is not a whole number.

@@ -1,5 +1,7 @@
 #include "sampling/dialmeter.h"
 
+#include "base/hinttext.h"
+#include "widgets/balloonhints.h"
 #include "widgets/formstyle.h"
 
 #include <QFontMetricsF>
@@ -90,9 +92,11 @@ DialMeter::DialMeter(const DialMeterSettings &settings, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    setAccessibleName(m_settings.caption.isEmpty() ? m_settings.hint : m_settings.caption);
-    setAccessibleDescription(m_settings.hint);
-    setToolTip(m_settings.hint);
+    // A "title|text" hint is shown split in its balloon and read out joined,
+    // never with the bar.
+    BalloonHints::setHint(this, m_settings.hint);
+    setAccessibleName(m_settings.caption.isEmpty() ? HintText::split(m_settings.hint).spoken()
+                                                   : m_settings.caption);
 }
 
 void DialMeter::setPosition(int value)

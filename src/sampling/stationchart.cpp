@@ -2,6 +2,9 @@
 
 #include "widgets/formstyle.h"
 #include "base/tellarinerror.h"
+#include "sampling/stationchartaccessible.h"
+
+#include <QAccessible>
 
 #include <QChart>
 #include <QLineSeries>
@@ -45,6 +48,15 @@ QValueAxis *makeAxis(const QString &title)
     return axis;
 }
 
+void installAccessibleFactoryOnce()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&StationChartAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 StationChartSettings StationChartSettings::temperature()
@@ -80,6 +92,7 @@ StationChart::StationChart(const StationChartSettings &settings, QWidget *parent
     : QChartView(parent)
     , m_settings(settings)
 {
+    installAccessibleFactoryOnce();
     m_series = new QLineSeries;
     m_series->setName(m_settings.seriesName);
     m_series->setPointsVisible(false);

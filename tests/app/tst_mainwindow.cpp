@@ -131,7 +131,7 @@ private slots:
                 QTest::addRow("%d %s", c.number, qPrintable(row.name))
                     << c.number << row.name << QString::fromUtf8(row.spoken)
                     << QString::fromUtf8(row.hint) << row.shown;
-            if (!c.rawFrameOnToolbar)
+            if (c.number == 2) // station 1's raw-frame field is a toolbar row
                 QTest::addRow("%d %s", c.number, qPrintable(c.rawFrameField))
                     << c.number << c.rawFrameField << QString() << QString() << false;
         }

@@ -8,6 +8,7 @@
 #include "pdfreader.h"
 #include "programfixture.h"
 #include "sampling/stationchart.h"
+#include "sampling/zoombar.h"
 #include "settings/registryhive.h"
 #include "settings/serialsettings.h"
 #include "workbookreader.h"
@@ -17,8 +18,10 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
@@ -69,6 +72,20 @@ const Values FirstRunSerialKey = {
     {"DataBits", "8"}, {"Parity", "None"},   {"FlowControl", "None"},
 };
 
+// Every interface a screen reader reaches from the top one down.
+QList<QAccessibleInterface *> accessibleTree(QAccessibleInterface *top)
+{
+    QList<QAccessibleInterface *> found {top};
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        QAccessibleInterface *node = found.at(i);
+        for (int c = 0; c < node->childCount(); ++c) {
+            if (QAccessibleInterface *child = node->child(c))
+                found << child;
+        }
+    }
+    return found;
+}
+
 void writeHive(const QString &path, const QByteArray &contents)
 {
     QFile file(path);
@@ -109,7 +126,8 @@ private slots:
             QCOMPARE(s.ipField()->text(), QStringLiteral("0.0.0.0"));
             QCOMPARE(s.host(), QStringLiteral("0.0.0.0"));
             QCOMPARE(s.timeField()->text(), QStringLiteral("09:41:07"));
-            QCOMPARE(s.dateField()->text(), QStringLiteral("Edit3"));
+            // The date is the PC's from the start, as the time is.
+            QCOMPARE(s.dateField()->text(), QStringLiteral("050324"));
             QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
             QCOMPARE(s.humidityField()->text(), QStringLiteral("0"));
             QCOMPARE(s.nextLogRow(), 1);
@@ -334,6 +352,79 @@ private slots:
                          qPrintable(widget->objectName() + " " + widget->metaObject()->className()
                                     + " in " + widget->parentWidget()->objectName()));
             }
+        }
+    }
+
+    void screenReadersReachChartControlsButNoHiddenMember()
+    {
+        ProgramFixture f;
+        f.start();
+        f.window().show();
+        const QList<QAccessibleInterface *> tree
+            = accessibleTree(QAccessible::queryAccessibleInterface(&f.window()));
+
+        for (int n : {1, 2}) {
+            ClockStation &s = f.station(n);
+            s.temperatureChart()->addPoint(1, 20, Qt::red);
+            s.humidityChart()->addPoint(1, 50, Qt::green);
+            s.humidityZoomBar()->setValue(90);
+            const struct
+            {
+                QWidget *control;
+                QString name;
+                int value; // -1: a button
+            } wanted[] = {
+                {s.clearTemperatureButton(), "Clear graph", -1},
+                {s.clearHumidityButton(), "Clear Graph", -1},
+                {s.temperatureZoomBar(), "Zoom temperature", 60},
+                {s.humidityZoomBar(), "Zoom Humidity", 90},
+            };
+            for (const auto &w : wanted) {
+                const auto node = std::find_if(tree.begin(), tree.end(), [&](auto *i) {
+                    return i->object() == w.control;
+                });
+                QVERIFY2(node != tree.end(), qPrintable(w.name));
+                QCOMPARE((*node)->text(QAccessible::Name), w.name);
+                if (w.value < 0)
+                    continue;
+                QAccessibleValueInterface *value = (*node)->valueInterface();
+                QVERIFY(value);
+                QCOMPARE(value->minimumValue().toInt(), 60);
+                QCOMPARE(value->maximumValue().toInt(), 1440);
+                QCOMPARE(value->currentValue().toInt(), w.value);
+            }
+
+            // Reached, they work: a zoom bar moved by a screen reader zooms its chart.
+            QAccessible::queryAccessibleInterface(s.temperatureZoomBar())
+                ->valueInterface()
+                ->setCurrentValue(120);
+            QCOMPARE(s.temperatureChart()->bottomAxisMaximum(), 120.0);
+            QAccessible::queryAccessibleInterface(s.clearHumidityButton())
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(s.humidityChart()->pointCount(), 0);
+            QCOMPARE(s.temperatureChart()->pointCount(), 1);
+        }
+
+        // Hidden members hold texts for the rules; they are no controls to read out.
+        QList<QObject *> hidden;
+        for (int n : {1, 2}) {
+            ClockStation &s = f.station(n);
+            hidden << s.rawFrameField() << s.dateField() << s.messageField() << s.stepGroup();
+            if (s.intervalScrollBar())
+                hidden << s.intervalScrollBar();
+            hidden += s.stepGroup()->findChildren<QObject *>();
+        }
+        const QStringList hiddenNames = {"Edit2", "Edit3",  "Edit13", "Edit14",       "Edit17",
+                                         "Edit18", "Secs", "Lum",    "LabeledEdit3", "LabeledEdit9",
+                                         "RadioGroup1", "RadioGroup2"};
+        for (QAccessibleInterface *node : tree) {
+            QVERIFY2(!hidden.contains(node->object()), qPrintable(node->text(QAccessible::Name)));
+            if (node->object())
+                QVERIFY2(!hiddenNames.contains(node->object()->objectName()),
+                         qPrintable(node->object()->objectName()));
+            for (const QString &name : hiddenNames)
+                QVERIFY2(node->text(QAccessible::Name) != name, qPrintable(name));
         }
     }
 

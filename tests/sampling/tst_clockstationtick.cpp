@@ -10,6 +10,7 @@
 #include "stationlink.h"
 
 #include <QCheckBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -174,6 +175,45 @@ private slots:
         QTRY_COMPARE(module.received(), twice("714:05:09070325007|"));
     }
 
+    void firstCommandBeforeAnyTickCarriesTheDate()
+    {
+        ProgramFixture f;
+        f.clock.instant = QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9));
+        f.start();
+        FakeClockModule module(moduleAddress(23));
+        connect(f, module, 1);
+        ClockStation &s = f.station(1);
+        s.tickTimer()->stop(); // no tick may fill the fields first
+
+        s.timeDateCheckBox()->click();
+        QTRY_COMPARE(module.received(), twice("714:05:09070325010|"));
+    }
+
+    void aTickPostedBeforeTheDisconnectDoesNothing()
+    {
+        ProgramFixture f;
+        f.clock.instant = QDateTime(QDate(2024, 3, 5), QTime(10, 6, 59, 500));
+        f.start();
+        FakeClockModule module(moduleAddress(24));
+        connect(f, module, 1);
+        ClockStation &s = f.station(1);
+        const QString shownTime = s.timeField()->text();
+
+        // The user's disconnect is handled in the same pass as the timer's
+        // firing, after the tick was posted; that tick would take a sample.
+        f.clock.instant.setTime(QTime(10, 7, 0, 500));
+        QObject context;
+        QObject::connect(s.tickTimer(), &QTimer::timeout, &context, [&] {
+            if (s.linkState() == QStringLiteral("Connected"))
+                s.connectButton()->click();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(s.linkState(), QStringLiteral("DisConnected"), 5000);
+        QTest::qWait(200);
+        QCOMPARE(s.minuteCounter(), 0);
+        QCOMPARE(f.program->logWindow(1).grid()->RowCount(), 2);
+        QCOMPARE(s.timeField()->text(), shownTime);
+    }
+
     void timeAndDateBoxNotConnected()
     {
         ProgramFixture f;
@@ -183,9 +223,9 @@ private slots:
             s.timeDateCheckBox()->click();
             QVERIFY(!s.timeDateCheckBox()->isChecked());
             QCOMPARE(f.messages.takeAll(), QStringList {"message: Not connected"});
-            // Composed all the same, before any tick: the date field still holds its form text.
+            // Composed all the same, before any tick, with the date of start-up.
             QCOMPARE(s.messageField()->text(),
-                     QStringLiteral("7") + s.timeField()->text() + "Edit3000|");
+                     QStringLiteral("7") + s.timeField()->text() + "050324000|");
         }
     }
 
@@ -199,7 +239,7 @@ private slots:
         connect(f, module2, 2);
         for (int n : {1, 2})
             f.station(n).timeDateCheckBox()->click();
-        QVERIFY(module1.waitForReceived(2 * 18)); // "7", time, "Edit3", "010|"
+        QVERIFY(module1.waitForReceived(2 * 19)); // "7", time, date, "010|"
         module1.clearReceived();
 
         f.station(1).connectButton()->click();
@@ -380,13 +420,25 @@ private slots:
         }
     }
 
+    void ticksGoOnWhileABoxIsOpen_data()
+    {
+        QTest::addColumn<QString>("temperature");
+        QTest::newRow("junk from the module") << QStringLiteral("n/a");
+        QTest::newRow("empty read") << QString();
+    }
+
     void ticksGoOnWhileABoxIsOpen()
     {
         // A message box runs its own event loop until the user closes it; the
-        // station's ticks must go on inside it, boxes of their own included.
+        // station's ticks go on inside it, but a sample that keeps failing
+        // must not open one box inside the other.
         class ModalMessages final : public Messages
         {
         public:
+            explicit ModalMessages(std::function<bool()> closeWhen)
+                : m_closeWhen(std::move(closeWhen))
+            {
+            }
             void error(const QString &text) override { open(text); }
             void message(const QString &text) override { open(text); }
             void information(const QString &text) override { open(text); }
@@ -395,31 +447,43 @@ private slots:
                 shown << text;
                 ++depth;
                 deepest = std::max(deepest, depth);
-                if (depth == 1) {
-                    QEventLoop loop;
-                    QTimer::singleShot(4000, &loop, &QEventLoop::quit);
-                    loop.exec();
-                }
+                if (!QTest::qWaitFor(m_closeWhen, 20000))
+                    qWarning("the box was left open");
                 --depth;
             }
             QStringList shown;
             int depth = 0;
             int deepest = 0;
+
+        private:
+            std::function<bool()> m_closeWhen;
         };
 
+        QFETCH(QString, temperature);
         ProgramFixture f;
-        ModalMessages modal;
+        ClockStation *station = nullptr;
+        // The user leaves the first box open for three more failing samples.
+        ModalMessages modal([&] { return station->minuteCounter() >= 4; });
         AppServices services {f.settings, modal, f.clock, f.pause, f.services.timeFormat,
                              f.fileDialogs, f.printerDialog};
         Program program(services);
         ClockStation &s = program.mainWindow().station(1);
+        station = &s;
         s.setHost(QStringLiteral("127.0.0.253")); // refused: the tick runs on regardless
-        s.temperatureField()->setText(QStringLiteral("n/a"));
-        f.clock.instant.setTime(QTime(9, 5, 0)); // every tick a sample that fails
+        s.temperatureField()->setText(temperature);
+        // Every tick a sample that fails; half past the second keeps the ticks a second apart.
+        f.clock.instant.setTime(QTime(9, 5, 0, 500));
         s.connectButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(modal.deepest >= 2, 10000);
-        QCOMPARE(modal.shown.first(), QStringLiteral("'n/a' is not a valid floating point value."));
-        QVERIFY(s.minuteCounter() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(s.minuteCounter() >= 4, 20000);
+        const QString text = QStringLiteral("'%1' is not a valid floating point value.").arg(temperature);
+        QCOMPARE(modal.shown, QStringList {text});
+        QCOMPARE(modal.deepest, 1);
+        QCOMPARE(s.temperatureChart()->pointCount(), 0);
+
+        // Once it is closed, the next failure is shown again.
+        QTRY_VERIFY_WITH_TIMEOUT(modal.shown.size() >= 2, 20000);
+        QCOMPARE(modal.shown.at(1), text);
+        QCOMPARE(modal.deepest, 1);
     }
 };
 

@@ -1,4 +1,6 @@
+#include "base/hinttext.h"
 #include "sampling/dialmeter.h"
+#include "widgets/balloonhints.h"
 #include "paintcounter.h"
 
 #include <QAccessible>
@@ -279,12 +281,17 @@ private slots:
     {
         QTest::addColumn<DialMeterSettings>("settings");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spoken");
+        // A "title|text" hint is split: the bar itself is never shown or read out.
         QTest::newRow("temperature")
             << DialMeterSettings::temperature() << QStringLiteral("Temperature °C")
-            << QStringLiteral("Temperature measurement | in Celisius");
+            << QStringLiteral("Temperature measurement ") << QStringLiteral(" in Celisius")
+            << QStringLiteral("Temperature measurement in Celisius");
         QTest::newRow("humidity") << DialMeterSettings::humidity()
                                   << QStringLiteral("Realtive Humidity %")
+                                  << QStringLiteral("Relative Humidity in percent") << QString()
                                   << QStringLiteral("Relative Humidity in percent");
     }
 
@@ -292,12 +299,16 @@ private slots:
     {
         QFETCH(DialMeterSettings, settings);
         QFETCH(QString, name);
-        QFETCH(QString, hint);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, spoken);
         DialMeter meter(settings);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&meter);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), name);
-        QCOMPARE(meter.toolTip(), hint);
+        QCOMPARE(accessible->text(QAccessible::Description), spoken);
+        QCOMPARE(meter.toolTip(), spoken);
+        QCOMPARE(HintText::split(BalloonHints::hintOf(&meter)), (HintText {title, text}));
         meter.setPosition(17);
         QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("17"));
     }
