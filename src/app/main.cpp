@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
                           fileDialogs, printerDialog};
 
     Program program(services);
-    SignalCloser closer(&program.mainWindow());
+    SignalCloser closer(&program.mainWindow(), [&messages] { messages.writeToStandardError(); });
     fileDialogs.setParent(&program.mainWindow());
     printerDialog.setParent(&program.mainWindow());
     program.show();

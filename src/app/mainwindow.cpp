@@ -226,11 +226,10 @@ void MainWindow::FormClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // A close step that fails keeps the window open; closing again retries.
-    if (!runAction(m_services.messages, [this] { FormClose(); })) {
-        event->ignore();
-        return;
-    }
+    // A close step that fails is shown, and the program ends all the same:
+    // a settings file that cannot be written must not keep it from ending.
+    // The store never overwrites a file it cannot read.
+    runAction(m_services.messages, [this] { FormClose(); });
     event->accept();
     emit closed();
 }

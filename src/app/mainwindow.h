@@ -29,7 +29,8 @@ public:
 
     // Creation steps; a failing step ends them there and is shown.
     void FormCreate();
-    // Close steps; raises when the serial settings cannot be stored.
+    // Close steps; raises when the serial settings cannot be stored. Closing
+    // the window shows that error and ends the program all the same.
     void FormClose();
 
     ClockStation &station(int number) const;

@@ -3,18 +3,26 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 
 const QString ApplicationTitle = QStringLiteral("Tellarin");
 
-void show(QMessageBox::Icon icon, const QString &caption, const QString &text)
+} // namespace
+
+void QtMessages::show(int icon, const QString &caption, const QString &text) const
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    if (m_unattended) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(ApplicationTitle), qPrintable(text));
+        std::fflush(stderr);
+        return;
+    }
+    QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
-
-} // namespace
 
 void QtMessages::error(const QString &text)
 {

@@ -10,4 +10,13 @@ public:
     void error(const QString &text) override;
     void message(const QString &text) override;
     void information(const QString &text) override;
+
+    // From now on nobody may be there to answer a box (the program is being
+    // ended by a signal): texts go to standard error and nothing waits.
+    void writeToStandardError() { m_unattended = true; }
+
+private:
+    void show(int icon, const QString &caption, const QString &text) const;
+
+    bool m_unattended = false;
 };

@@ -12,8 +12,9 @@ namespace {
 int s_signalPipe[2] = {-1, -1};
 } // namespace
 
-SignalCloser::SignalCloser(QWidget *window)
+SignalCloser::SignalCloser(QWidget *window, std::function<void()> beforeClose)
     : m_window(window)
+    , m_beforeClose(std::move(beforeClose))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalPipe) != 0)
         return;
@@ -49,5 +50,7 @@ void SignalCloser::onSignal()
 {
     char byte = 0;
     [[maybe_unused]] const auto read = ::read(s_signalPipe[1], &byte, 1);
+    if (m_beforeClose)
+        m_beforeClose();
     m_window->close();
 }

@@ -18,6 +18,9 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +32,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <sys/types.h>
 
 using Values = QList<QPair<QString, QString>>;
 
@@ -84,6 +88,17 @@ QList<QAccessibleInterface *> accessibleTree(QAccessibleInterface *top)
         }
     }
     return found;
+}
+
+// Whether a process has a handler of its own for the signal (Linux /proc).
+bool catchesSignal(qint64 pid, int signal)
+{
+    const QByteArray status = fileBytes(QStringLiteral("/proc/%1/status").arg(pid));
+    for (const QByteArray &line : status.split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
 }
 
 void writeHive(const QString &path, const QByteArray &contents)
@@ -281,12 +296,13 @@ private slots:
         QCOMPARE(f.messages.takeAll(),
                  QStringList {"message: Error opening/creating key : Orvane"});
 
-        // Closing cannot store the serial settings: the window stays open, and so does the file.
+        // Closing cannot store the serial settings: that is shown, and the
+        // program ends all the same; the file stays as it was.
         f.window().show();
         QSignalSpy closed(&f.window(), &MainWindow::closed);
-        QVERIFY(!f.window().close());
-        QCOMPARE(closed.count(), 0);
-        QVERIFY(f.window().isVisible());
+        QVERIFY(f.window().close());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!f.window().isVisible());
         QCOMPARE(f.messages.takeAll(), QStringList {"error: Failed to store settings."});
         QCOMPARE(fileBytes(f.hivePath()), garbage);
     }
@@ -562,6 +578,44 @@ private slots:
         QTRY_COMPARE(closed.count(), 1);
         QVERIFY(!f.window().isVisible());
         QCOMPARE(f.read("Luminosity 1"), QStringLiteral("4"));
+    }
+
+    void signalEndsTheProgramWhenSettingsCannotBeStored_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void signalEndsTheProgramWhenSettingsCannotBeStored()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir config;
+        const QString hive = config.filePath(QStringLiteral("tellarin/registry.reg"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(TELLARIN_BINARY), {});
+        QVERIFY(child.waitForStarted());
+        // The program takes the signals once its window is up.
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(child.processId(), signal), 30000);
+
+        // Now the settings file turns into one the program cannot read, so it
+        // cannot store anything; it must never overwrite it.
+        const QByteArray garbage = "not a hive\n";
+        {
+            QLockFile lock(hive + QStringLiteral(".lock"));
+            QVERIFY(lock.lock());
+            writeHive(hive, garbage);
+        }
+        ::kill(pid_t(child.processId()), signal);
+        QVERIFY2(child.waitForFinished(20000), "the program did not end");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.readAllStandardError().contains("Failed to store settings."),
+                 "the failure was not reported");
+        QCOMPARE(fileBytes(hive), garbage);
     }
 };
 
