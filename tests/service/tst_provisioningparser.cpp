@@ -1,3 +1,4 @@
+#include "commands/commands.h"
 #include "service/provisioningparser.h"
 
 #include <QTest>
@@ -83,6 +84,48 @@ private slots:
         for (const QByteArray &read : reads)
             items += parser.feed(read);
         QCOMPARE(describe(items), expected);
+    }
+
+    // What the program writes on the serial line, the module reads back
+    // field for field, each copy of the frame on its own.
+    void readsWhatTheProgramWrites_data()
+    {
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<QString>("passPhrase");
+        QTest::addColumn<QByteArray>("ssidBytes");
+        QTest::addColumn<QByteArray>("passPhraseBytes");
+
+        QTest::newRow("plain") << "HomeNet"
+                               << "secret phrase" << QByteArray("HomeNet")
+                               << QByteArray("secret phrase");
+        QTest::newRow("empty fields") << ""
+                                      << "" << QByteArray() << QByteArray();
+        QTest::newRow("one byte per character")
+            << QString::fromUtf8("café") << QString::fromUtf8("20 €") << QByteArray("caf\xe9")
+            << QByteArray("20 \xac");
+        QTest::newRow("marks in the pass phrase")
+            << "net"
+            << "a|b#c" << QByteArray("net") << QByteArray("a|b#c");
+    }
+
+    void readsWhatTheProgramWrites()
+    {
+        QFETCH(QString, ssid);
+        QFETCH(QString, passPhrase);
+        QFETCH(QByteArray, ssidBytes);
+        QFETCH(QByteArray, passPhraseBytes);
+        const QByteArray wire
+            = toSerialWire(ProvisioningFrame(ssid, QStringLiteral("Orvane"), passPhrase));
+        ProvisioningParser parser;
+        const QList<Item> items = parser.feed(wire + wire);
+        QCOMPARE(items.size(), 2);
+        for (const Item &item : items) {
+            QVERIFY(item.isFrame);
+            QCOMPARE(item.ssid, ssidBytes);
+            QCOMPARE(item.deviceId, QByteArray("Orvane"));
+            QCOMPARE(item.passPhrase, passPhraseBytes);
+            QCOMPARE(item.bytes, wire);
+        }
     }
 };
 
