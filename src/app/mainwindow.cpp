@@ -9,6 +9,7 @@
 #include "base/wholenumber.h"
 #include "log/logexportaction.h"
 #include "log/logprintactions.h"
+#include "log/logfileactions.h"
 #include "log/logwindow.h"
 #include "sampling/sampletexts.h"
 #include "sampling/stationchart.h"
@@ -34,6 +35,12 @@ constexpr int ContentWidth = 1369;
 // The content ends 935 px down; the client area scrolls over 1200.
 constexpr int ScrollRange = 1200;
 
+LogGrid *grid(const ClockStation &station)
+{
+    LogWindow *window = station.logWindow();
+    return window ? window->grid() : nullptr;
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppServices &services, QWidget *parent)
@@ -47,6 +54,9 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     setWindowTitle(QStringLiteral("Tellarin v4.19"));
     setWindowIcon(programIcon());
     setFont(FormStyle::tahoma(11));
+    m_logFileActions = new LogFileActions(
+        m_services.fileDialogs, m_services.messages, [this] { return grid(station(1)); },
+        [this] { return grid(activeStation()); }, this);
 
     auto *scroll = new QScrollArea(this);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -131,8 +141,17 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
         left += 37;
         if (tool.click)
             connect(button, &QToolButton::clicked, this, tool.click);
-        else
-            button->setEnabled(false); // their actions arrive with the log file features
+    }
+    // The log file buttons reach an object of their own.
+    const std::pair<const char *, void (LogFileActions::*)()> fileActions[] = {
+        {"New", &LogFileActions::NewClick},
+        {"Open", &LogFileActions::OpenClick},
+        {"Save", &LogFileActions::SaveClick},
+        {"SaveAs", &LogFileActions::SaveAsClick},
+    };
+    for (const auto &[name, action] : fileActions) {
+        connect(toolbar->findChild<QToolButton *>(QLatin1String(name)), &QToolButton::clicked,
+                m_logFileActions, action);
     }
 
     m_calibration = new CalibrationPanel(

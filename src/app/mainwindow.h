@@ -9,6 +9,7 @@ class CalibrationPanel;
 class ClockStation;
 class LogExportAction;
 class LogPrintActions;
+class LogFileActions;
 class PageControl;
 class ProvisioningPanel;
 class QToolButton;
@@ -40,6 +41,7 @@ public:
     SerialSettings &serialSettings();
     CalibrationPanel *calibration() const { return m_calibration; }
     ProvisioningPanel *provisioning() const { return m_provisioning; }
+    LogFileActions *logFileActions() const { return m_logFileActions; }
 
     void OpenLogClick();
     // Export log file as Excell.
@@ -69,4 +71,5 @@ private:
     std::array<std::unique_ptr<ClockStation>, 2> m_stations;
     std::unique_ptr<LogExportAction> m_export;
     LogPrintActions *m_printing = nullptr; // a child: its dialog is one of ours
+    LogFileActions *m_logFileActions = nullptr;
 };

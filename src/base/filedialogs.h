@@ -14,6 +14,12 @@ struct FileDialogRequest
     QString defaultSuffix;
     // Save dialogs: ask before replacing an existing file.
     bool confirmOverwrite = true;
+    // The name the dialog starts with, such as the one chosen last time.
+    QString fileName;
+    // Names in a folder that does not exist are not accepted.
+    bool existingFolder = false;
+    // Names of existing files the user may not write are not accepted.
+    bool refuseReadOnly = false;
 };
 
 // The system's open and save dialogs. Each returns a full file name, or

@@ -1,8 +1,11 @@
 #include "log/loggrid.h"
 
 #include "base/tellarinerror.h"
+#include "log/logfilereader.h"
+#include "log/logfilewriter.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -14,6 +17,13 @@ void requireRowCount(int count)
     if (count > LogGrid::MaximumRowCount)
         throw TellarinError(QStringLiteral("A log table cannot hold more than %1 rows")
                                 .arg(LogGrid::MaximumRowCount));
+}
+
+void requireColCount(int count)
+{
+    if (count > LogGrid::MaximumColCount)
+        throw TellarinError(QStringLiteral("A log table cannot hold more than %1 columns")
+                                .arg(LogGrid::MaximumColCount));
 }
 
 } // namespace
@@ -63,9 +73,7 @@ void LogGrid::setRowCount(int count)
 void LogGrid::setColCount(int count)
 {
     count = std::max(count, 1);
-    if (count > MaximumColCount)
-        throw TellarinError(
-            QStringLiteral("A log table cannot hold more than %1 columns").arg(MaximumColCount));
+    requireColCount(count);
     if (count > m_colCount) {
         beginInsertColumns({}, m_colCount, count - 1);
         m_colCount = count;
@@ -75,6 +83,14 @@ void LogGrid::setColCount(int count)
         m_colCount = count;
         endRemoveColumns();
     }
+}
+
+void LogGrid::setSize(int columns, int rows)
+{
+    requireColCount(columns);
+    requireRowCount(rows);
+    setColCount(columns);
+    setRowCount(rows);
 }
 
 QString LogGrid::Cells(int column, int row) const
@@ -111,6 +127,58 @@ void LogGrid::setCells(int column, int row, const QString &text)
     }
 }
 
+void LogGrid::storeCells(std::span<const CellWrite> writes)
+{
+    int firstRow = INT_MAX;
+    int lastRow = -1;
+    int firstColumn = INT_MAX;
+    int lastColumn = -1;
+    std::vector<LogRow::ColumnText> group;
+    for (std::size_t at = 0; at < writes.size();) {
+        const int row = writes[at].row;
+        group.clear();
+        for (; at < writes.size() && writes[at].row == row; ++at) {
+            if (writes[at].column < 0)
+                continue;
+            group.push_back({writes[at].column, writes[at].text});
+            if (writes[at].column < m_colCount) {
+                firstColumn = std::min(firstColumn, writes[at].column);
+                lastColumn = std::max(lastColumn, writes[at].column);
+            }
+        }
+        if (row < 0 || group.empty())
+            continue;
+        storeRow(row, group);
+        if (row < m_rowCount) {
+            firstRow = std::min(firstRow, row);
+            lastRow = std::max(lastRow, row);
+        }
+    }
+
+    if (lastRow < 0 || lastColumn < 0)
+        return;
+    if (firstRow < m_fixedRows)
+        emit headerDataChanged(Qt::Horizontal, firstColumn, lastColumn);
+    if (lastRow >= m_fixedRows) {
+        emit dataChanged(index(std::max(firstRow, m_fixedRows) - m_fixedRows, firstColumn),
+                         index(lastRow - m_fixedRows, lastColumn), {Qt::DisplayRole});
+    }
+}
+
+void LogGrid::storeRow(int row, std::span<const LogRow::ColumnText> cells)
+{
+    const bool anyText
+        = std::any_of(cells.begin(), cells.end(),
+                      [](const LogRow::ColumnText &cell) { return !cell.text.isEmpty(); });
+    if (!anyText && !findRow(row))
+        return;
+    rowForWriting(row).setCells(cells);
+    if (row >= int(m_rows.size())) {
+        if (auto far = m_farRows.find(row); far != m_farRows.end() && far->second.isEmpty())
+            m_farRows.erase(far);
+    }
+}
+
 void LogGrid::AddRow()
 {
     requireRowCount(m_rowCount + 1);
@@ -144,13 +212,23 @@ void LogGrid::setColumnWidth(int column, int width)
 {
     if (column < 0 || column >= MaximumColCount)
         return;
-    width = std::max(width, 0);
+    width = std::clamp(width, 0, MaximumColumnWidth);
     if (column >= int(m_columnWidths.size()))
         m_columnWidths.resize(std::size_t(column) + 1, DefaultColumnWidth);
     if (m_columnWidths[std::size_t(column)] == width)
         return;
     m_columnWidths[std::size_t(column)] = width;
     emit columnWidthChanged(column, width);
+}
+
+void LogGrid::SaveToFile(const QString &fileName) const
+{
+    LogFileWriter::save(*this, fileName);
+}
+
+void LogGrid::LoadFromFile(const QString &fileName)
+{
+    LogFileReader(*this).load(fileName);
 }
 
 int LogGrid::rowCount(const QModelIndex &parent) const

@@ -4,8 +4,11 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
 #include <map>
+#include <span>
 #include <vector>
 
 // A station's log table: text cells in columns and rows, row 0 a fixed header
@@ -24,6 +27,8 @@ public:
     static constexpr int MaximumRowCount = 10'000'000;
     static constexpr int MaximumColCount = 4096;
     static constexpr int DefaultColumnWidth = 64;
+    // Keeps the sum of all widths within int, which views add up.
+    static constexpr int MaximumColumnWidth = 65535;
 
     explicit LogGrid(QObject *parent = nullptr);
     ~LogGrid() override;
@@ -36,6 +41,8 @@ public:
     int ColCount() const { return m_colCount; }
     void setColCount(int count);
     int FixedRows() const { return m_fixedRows; }
+    // Both counts, checked against the limits before either changes.
+    void setSize(int columns, int rows);
 
     // Any row and column at or above 0, shown or not; negative ones read as
     // empty and are not written.
@@ -48,9 +55,39 @@ public:
     // RowCount stay.
     void ClearNormalCells();
 
+    struct CellWrite
+    {
+        int column = 0;
+        int row = 0;
+        QStringView text;
+    };
+    // As setCells() for each in turn, with one notification for the lot:
+    // a log file's half million rows would otherwise signal two million times.
+    void storeCells(std::span<const CellWrite> writes);
+
+    // Calls visit(row, const LogRow &) for every stored row below rowEnd
+    // that holds a text, in ascending row order.
+    template<typename Visit> void forEachStoredRow(int rowEnd, Visit &&visit) const
+    {
+        const auto dense = std::min(m_rows.size(), std::size_t(std::max(rowEnd, 0)));
+        for (std::size_t row = 0; row < dense; ++row) {
+            if (!m_rows[row].isEmpty())
+                visit(int(row), m_rows[row]);
+        }
+        // Far rows all lie past the dense ones.
+        for (auto far = m_farRows.begin(); far != m_farRows.end() && far->first < rowEnd; ++far)
+            visit(far->first, far->second);
+    }
+
     // Design pixels (96 per inch); columns never set are DefaultColumnWidth.
+    // Widths are kept from 0 to MaximumColumnWidth.
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
+
+    // The log file (LogFileWriter, LogFileReader). Both raise TellarinError
+    // with the texts the user sees.
+    void SaveToFile(const QString &fileName) const;
+    void LoadFromFile(const QString &fileName);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -66,6 +103,7 @@ signals:
 private:
     const LogRow *findRow(int row) const;
     LogRow &rowForWriting(int row);
+    void storeRow(int row, std::span<const LogRow::ColumnText> cells);
     void eraseRow(int row);
     void eraseRows(int first, int last);
     void trimStorage();

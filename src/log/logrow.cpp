@@ -93,7 +93,7 @@ private:
     const std::uint8_t *m_end = nullptr;
 };
 
-bool fitsLatin1(const QString &text)
+bool fitsLatin1(QStringView text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
 }
@@ -121,7 +121,7 @@ QString LogRow::cell(int column) const
     return {};
 }
 
-void LogRow::setCell(int column, const QString &text)
+void LogRow::setCell(int column, QStringView text)
 {
     if (column < 0)
         return;
@@ -199,6 +199,48 @@ void LogRow::setCell(int column, const QString &text)
         if (auto *shrunk = static_cast<std::uint8_t *>(std::realloc(block, total))) {
             (void)m_block.release();
             m_block.reset(shrunk);
+        }
+    }
+}
+
+void LogRow::setCells(std::span<const ColumnText> cells)
+{
+    bool buildAtOnce = !m_block;
+    std::size_t payload = 0;
+    int previousColumn = -1;
+    for (const ColumnText &cell : cells) {
+        if (!buildAtOnce)
+            break;
+        buildAtOnce = cell.column > previousColumn && !cell.text.isEmpty();
+        previousColumn = cell.column;
+        const auto length = std::uint64_t(cell.text.size());
+        const bool wide = !fitsLatin1(cell.text);
+        payload += varintSize(std::uint64_t(cell.column)) + varintSize(length << 1 | (wide ? 1 : 0))
+            + length * (wide ? 2 : 1);
+    }
+    if (!buildAtOnce || cells.empty()) {
+        for (const ColumnText &cell : cells)
+            setCell(cell.column, cell.text);
+        return;
+    }
+
+    const std::size_t header = varintSize(payload);
+    auto *block = static_cast<std::uint8_t *>(std::malloc(header + payload));
+    if (!block)
+        throw std::bad_alloc();
+    m_block.reset(block);
+    std::uint8_t *out = block + writeVarint(block, payload);
+    for (const ColumnText &cell : cells) {
+        const auto length = std::uint64_t(cell.text.size());
+        const bool wide = !fitsLatin1(cell.text);
+        out += writeVarint(out, std::uint64_t(cell.column));
+        out += writeVarint(out, length << 1 | (wide ? 1 : 0));
+        if (wide) {
+            std::memcpy(out, cell.text.data(), length * 2);
+            out += length * 2;
+        } else {
+            for (QChar c : cell.text)
+                *out++ = std::uint8_t(c.unicode());
         }
     }
 }

@@ -567,6 +567,43 @@ private slots:
         QCOMPARE(settings1.leftMargin, 30.0);
     }
 
+    void logFileButtonsActOnTheTablesOfTheirStations()
+    {
+        ProgramFixture f;
+        f.start();
+        LogGrid *grid1 = f.program->logWindow(1).grid();
+        LogGrid *grid2 = f.program->logWindow(2).grid();
+        grid1->setCells(0, 1, QStringLiteral("one"));
+        grid2->setCells(0, 1, QStringLiteral("two"));
+        const auto button = [&](const char *name) {
+            auto *found = f.window().findChild<QToolButton *>(QLatin1String(name));
+            return found && found->isEnabled() ? found : nullptr;
+        };
+        const QString first = f.directory.filePath(QStringLiteral("first.log"));
+        const QString second = f.directory.filePath(QStringLiteral("second.log"));
+
+        // Station 2 in front: Save As writes its table, New still station 1's.
+        f.window().pageControl()->setCurrentIndex(1);
+        f.fileDialogs.answers = {first, second, first};
+        QTest::mouseClick(button("SaveAs"), Qt::LeftButton);
+        QTest::mouseClick(button("New"), Qt::LeftButton);
+        LogGrid check;
+        check.LoadFromFile(first);
+        QCOMPARE(check.Cells(0, 1), QStringLiteral("two"));
+        check.LoadFromFile(second);
+        QCOMPARE(check.Cells(0, 1), QStringLiteral("one"));
+
+        // Save goes to New's name; Open loads into the table in front.
+        QTest::mouseClick(button("Save"), Qt::LeftButton);
+        check.LoadFromFile(second);
+        QCOMPARE(check.Cells(0, 1), QStringLiteral("two"));
+        f.window().pageControl()->setCurrentIndex(0);
+        QTest::mouseClick(button("Open"), Qt::LeftButton);
+        QCOMPARE(grid1->Cells(0, 1), QStringLiteral("two"));
+        QCOMPARE(f.fileDialogs.requests.size(), 3);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
     void terminationSignalClosesLikeTheCloseBox()
     {
         ProgramFixture f;

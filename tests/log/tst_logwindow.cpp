@@ -3,12 +3,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -189,6 +191,38 @@ private slots:
         // With no fixed row left, there is no header row to show.
         grid->setRowCount(1);
         QVERIFY(header->isHidden());
+    }
+
+    void logFilesCarryTheTablesColumnWidths()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("widths.log"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("5,3\r\ncw 0,50\r\ncw 3,210\r\ncw 4,40\r\n4,1,fifth\r\n");
+        }
+        LogWindow window(LogWindowSettings::station2());
+        window.show();
+        window.grid()->LoadFromFile(path);
+        QHeaderView *header = window.table()->horizontalHeader();
+        const QList<int> loaded {50, 97, 139, 210, 40};
+        QList<int> shown;
+        for (int column = 0; column < header->count(); ++column)
+            shown << header->sectionSize(column);
+        QCOMPARE(shown, loaded);
+        QCOMPARE(window.table()->model()->index(0, 4).data().toString(), QStringLiteral("fifth"));
+
+        // Saving writes the widths the table shows.
+        window.grid()->SaveToFile(path);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        QVERIFY2(text.startsWith(QStringLiteral(
+                     "5,3\r\ncw 0,50\r\ncw 1,97\r\ncw 2,139\r\ncw 3,210\r\ncw 4,40\r\n")),
+                 qPrintable(text));
     }
 
     void headerRowStaysOnTopWhileScrolling()

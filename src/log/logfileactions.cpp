@@ -1,0 +1,82 @@
+#include "log/logfileactions.h"
+
+#include "base/errordisplay.h"
+#include "log/loggrid.h"
+
+LogFileActions::LogFileActions(FileDialogs &dialogs, Messages &messages, GridSource station1Grid,
+                               GridSource activeGrid, QObject *parent)
+    : QObject(parent)
+    , m_dialogs(dialogs)
+    , m_messages(messages)
+    , m_station1Grid(std::move(station1Grid))
+    , m_activeGrid(std::move(activeGrid))
+{
+}
+
+FileDialogRequest LogFileActions::saveDialogRequest(const QString &lastFileName)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save As");
+    request.filters = {QStringLiteral("Log files(*.log)")};
+    request.defaultSuffix = QStringLiteral("log");
+    request.confirmOverwrite = true;
+    request.fileName = lastFileName;
+    request.existingFolder = true;
+    request.refuseReadOnly = true;
+    return request;
+}
+
+FileDialogRequest LogFileActions::openDialogRequest()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.filters = {QStringLiteral("Log files (*.log)"), QStringLiteral("Excell files (*.xls)")};
+    request.defaultSuffix = QStringLiteral("log");
+    request.confirmOverwrite = false;
+    request.refuseReadOnly = true;
+    return request;
+}
+
+void LogFileActions::NewClick()
+{
+    saveWithDialog(m_station1Grid);
+}
+
+void LogFileActions::SaveAsClick()
+{
+    saveWithDialog(m_activeGrid);
+}
+
+void LogFileActions::SaveClick()
+{
+    runAction(m_messages, [this] {
+        // Before any name was chosen the name is empty, and creating the file fails.
+        if (LogGrid *grid = m_activeGrid())
+            grid->SaveToFile(m_lastFileName);
+    });
+}
+
+void LogFileActions::OpenClick()
+{
+    runAction(m_messages, [this] {
+        const std::optional<QString> name = m_dialogs.openFileName(openDialogRequest());
+        if (!name)
+            return;
+        // A spreadsheet file picked here goes through the same reader.
+        if (LogGrid *grid = m_activeGrid())
+            grid->LoadFromFile(*name);
+    });
+}
+
+void LogFileActions::saveWithDialog(const GridSource &grid)
+{
+    runAction(m_messages, [&] {
+        const std::optional<QString> name
+            = m_dialogs.saveFileName(saveDialogRequest(m_lastFileName));
+        if (!name)
+            return;
+        m_lastFileName = *name;
+        if (LogGrid *target = grid())
+            target->SaveToFile(*name);
+    });
+}

@@ -1,0 +1,154 @@
+#include "log/logfileactions.h"
+#include "log/loggrid.h"
+#include "recordingmessages.h"
+#include "scriptedfiledialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two stations' tables, the tab in front, and the actions over them.
+struct Toolbar
+{
+    Toolbar()
+    {
+        grids[0].setCells(0, 1, QStringLiteral("station one"));
+        grids[0].AddRow();
+        grids[1].setCells(0, 1, QStringLiteral("station two"));
+    }
+
+    // What a save of that station's table writes.
+    QByteArray savedBytes(int station)
+    {
+        const QString path = dir.filePath(QStringLiteral("expected.log"));
+        grids[station - 1].SaveToFile(path);
+        const QByteArray bytes = fileBytes(path);
+        QFile::remove(path);
+        return bytes;
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
+
+    QTemporaryDir dir;
+    LogGrid grids[2];
+    int active = 1;
+    ScriptedFileDialogs dialogs;
+    RecordingMessages messages;
+    LogFileActions actions {dialogs, messages, [this] { return &grids[0]; },
+                            [this] { return &grids[active - 1]; }};
+};
+
+} // namespace
+
+class TestLogFileActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveBeforeAnyNameFailsAndWritesNothing()
+    {
+        Toolbar t;
+        t.actions.SaveClick();
+        QCOMPARE(t.messages.shown,
+                 QStringList {"error: Cannot create file \"\". No such file or directory."});
+        QVERIFY(t.dialogs.requests.isEmpty());
+        QVERIFY(t.files().isEmpty());
+    }
+
+    void saveAsNamesTheFileThatSaveRewrites()
+    {
+        Toolbar t;
+        const QString name = t.path(QStringLiteral("shared.log"));
+        t.dialogs.answers = {name};
+        t.actions.SaveAsClick();
+        QCOMPARE(fileBytes(name), t.savedBytes(1));
+
+        // Save on the other tab writes that table into the same file, asking nothing.
+        t.active = 2;
+        t.actions.SaveClick();
+        QCOMPARE(fileBytes(name), t.savedBytes(2));
+        QCOMPARE(t.dialogs.requests.size(), 1);
+        QVERIFY(t.messages.shown.isEmpty());
+
+        // The dialog offers the last name next time.
+        t.actions.SaveAsClick();
+        QCOMPARE(t.dialogs.requests.at(1).fileName, name);
+        QCOMPARE(t.dialogs.requests.at(1).filters, QStringList {"Log files(*.log)"});
+        QVERIFY(t.dialogs.requests.at(1).confirmOverwrite);
+        QCOMPARE(t.actions.lastFileName(), name);
+    }
+
+    void newSavesStationOneWhateverTheTab()
+    {
+        Toolbar t;
+        t.active = 2;
+        const QString name = t.path(QStringLiteral("new.log"));
+        t.dialogs.answers = {name};
+        t.actions.NewClick();
+        QCOMPARE(fileBytes(name), t.savedBytes(1));
+        // New's name is the save dialog's too.
+        t.actions.SaveClick();
+        QCOMPARE(fileBytes(name), t.savedBytes(2));
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        Toolbar t;
+        t.dialogs.answers = {t.path(QStringLiteral("first.log"))};
+        t.actions.SaveAsClick();
+        t.dialogs.answers = {std::nullopt, std::nullopt, std::nullopt};
+        t.actions.NewClick();
+        t.actions.SaveAsClick();
+        t.actions.OpenClick();
+        QCOMPARE(t.actions.lastFileName(), t.path(QStringLiteral("first.log")));
+        QCOMPARE(t.files(), QStringList {"first.log"});
+        QVERIFY(t.messages.shown.isEmpty());
+        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
+    }
+
+    void openLoadsIntoTheActiveTable()
+    {
+        Toolbar t;
+        const QString name = t.path(QStringLiteral("two.log"));
+        t.grids[1].SaveToFile(name);
+        t.grids[1].setCells(0, 1, QStringLiteral("changed since"));
+        t.dialogs.answers = {name};
+        t.active = 2;
+        t.actions.OpenClick();
+        QCOMPARE(t.grids[1].Cells(0, 1), QStringLiteral("station two"));
+        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
+        // Opening names nothing for Save.
+        QCOMPARE(t.actions.lastFileName(), QString());
+
+        const FileDialogRequest &request = t.dialogs.requests.constFirst();
+        QCOMPARE(request.filters, (QStringList {"Log files (*.log)", "Excell files (*.xls)"}));
+        QVERIFY(!request.existingFolder);
+    }
+
+    void openOfAMissingFileLeavesTheTable()
+    {
+        Toolbar t;
+        const QString name = t.path(QStringLiteral("missing.log"));
+        t.dialogs.answers = {name};
+        t.actions.OpenClick();
+        QCOMPARE(t.messages.shown,
+                 QStringList {
+                     QStringLiteral("error: Cannot open file \"%1\". No such file or directory.")
+                         .arg(name)});
+        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
+        QCOMPARE(t.grids[0].RowCount(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogFileActions)
+#include "tst_logfileactions.moc"
