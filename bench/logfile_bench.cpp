@@ -1,0 +1,184 @@
+// Saves a year of minute samples to a log file and loads it back, each
+// against a baseline measured in the same run: the save against one write()
+// of the same bytes, the load against reading the file and decoding it into
+// one QString. Also reports the peak memory of the process during the load.
+// Each timing is the best of a few rounds, since the machine is shared.
+
+#include "log/loggrid.h"
+#include "log/logwindow.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int MinutesInAYear = 365 * 24 * 60;
+constexpr int Rounds = 3;
+
+long statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Lets VmHWM start again from the current resident size.
+bool resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+double bestMs(const std::function<void()> &run)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, timer.nsecsElapsed());
+    }
+    return double(best) / 1e6;
+}
+
+void fillAYear(LogGrid &grid)
+{
+    QList<QString> dates;
+    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1))
+        dates << day.toString(QStringLiteral("dd/MM/yyyy"));
+    QList<QString> times;
+    for (int minute = 0; minute < 1440; ++minute)
+        times << QTime(0, 0).addSecs(minute * 60).toString(QStringLiteral("HH:mm:ss"));
+    QList<QString> temperatures;
+    for (int tenth = 150; tenth < 300; ++tenth)
+        temperatures << QStringLiteral("%1,%2").arg(tenth / 10).arg(tenth % 10);
+    QList<QString> humidities;
+    for (int percent = 30; percent < 70; ++percent)
+        humidities << QString::number(percent);
+    int nextRow = 1;
+    for (int minute = 0; minute < MinutesInAYear; ++minute) {
+        grid.setCells(0, nextRow, dates.at(minute / 1440 % dates.size()));
+        grid.setCells(1, nextRow, times.at(minute % 1440));
+        grid.setCells(2, nextRow, temperatures.at(minute * 7 % temperatures.size()));
+        grid.setCells(3, nextRow, humidities.at(minute * 3 % humidities.size()));
+        grid.AddRow();
+        ++nextRow;
+    }
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes, bool sync)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    const bool synced = !sync || ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && written && synced;
+}
+
+QString readAndDecode(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringConverter::Utf16LE);
+    return decoder(QByteArrayView(bytes).sliced(2));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("year.log"));
+    const QString baseline = dir.filePath(QStringLiteral("baseline.log"));
+
+    LogWindow source(LogWindowSettings::station1());
+    source.show();
+    fillAYear(*source.grid());
+    QCoreApplication::processEvents();
+
+    const double saveMs = bestMs([&] { source.grid()->SaveToFile(saved); });
+    QByteArray bytes;
+    {
+        QFile file(saved);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    bool baselineWritten = true;
+    const double writeMs = bestMs([&] { baselineWritten &= writeAll(baseline, bytes, false); });
+    const double syncedWriteMs = bestMs([&] { baselineWritten &= writeAll(baseline, bytes, true); });
+    const qsizetype fileBytes = bytes.size();
+    bytes = QByteArray();
+    QFile::remove(baseline);
+
+    // The first load is the one whose memory counts: into a fresh, shown
+    // table, as when a user opens a year's file.
+    const long before = statusKilobytes("VmRSS");
+    const bool peakReset = resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    auto target = std::make_unique<LogWindow>(LogWindowSettings::station2());
+    target->show();
+    target->grid()->LoadFromFile(saved);
+    double loadMs = double(timer.nsecsElapsed()) / 1e6;
+    const long peak = statusKilobytes("VmHWM");
+
+    LogGrid &loaded = *target->grid();
+    bool same = loaded.RowCount() == source.grid()->RowCount()
+        && loaded.ColCount() == source.grid()->ColCount();
+    for (int row = 0; same && row < loaded.RowCount(); row += 997) {
+        for (int column = 0; column < 4; ++column)
+            same = same && loaded.Cells(column, row) == source.grid()->Cells(column, row);
+    }
+    target.reset();
+    loadMs = std::min(loadMs, bestMs([&] {
+                          LogWindow window(LogWindowSettings::station2());
+                          window.show();
+                          window.grid()->LoadFromFile(saved);
+                      }));
+
+    qsizetype decodedSize = 0;
+    const double decodeMs = bestMs([&] { decodedSize = readAndDecode(saved).size(); });
+
+    out << "rows:                      " << source.grid()->RowCount() << " (" << MinutesInAYear
+        << " samples), file " << fileBytes / (1024 * 1024) << " MB\n"
+        << "save:                      " << saveMs << " ms\n"
+        << "one write() of the bytes:  " << writeMs << " ms -> ratio " << saveMs / writeMs
+        << " (goal <= 3)\n"
+        << "  with fdatasync:          " << syncedWriteMs << " ms -> ratio "
+        << saveMs / syncedWriteMs << " (the save syncs before it replaces the file)\n"
+        << "load:                      " << loadMs << " ms\n"
+        << "read + decode to QString:  " << decodeMs << " ms -> ratio " << loadMs / decodeMs
+        << " (goal <= 5)\n"
+        << "resident before the load:  " << before / 1024 << " MB\n"
+        << "peak during the load:      " << peak / 1024 << " MB"
+        << (peakReset ? "" : " (peak not reset: since start)") << " (goal < 200)\n"
+        << "  of which the load added: " << (peak - before) / 1024 << " MB\n"
+        << "table read back the same:  " << (same && baselineWritten && decodedSize > 0 ? "yes" : "NO")
+        << '\n';
+    return same && baselineWritten ? 0 : 1;
+}
