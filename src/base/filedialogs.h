@@ -15,7 +15,7 @@ struct FileDialogRequest
     // Save dialogs: ask before replacing an existing file.
     bool confirmOverwrite = true;
     // The name the dialog starts with, such as the one chosen last time.
-    QString fileName;
+    QString fileName {};
     // Names in a folder that does not exist are not accepted.
     bool existingFolder = false;
     // Names of existing files the user may not write are not accepted.

@@ -57,22 +57,45 @@ public:
             *out++ = char16_t(*text++);
     }
 
-    // A stored cell text, transformed when it holds a line break.
-    void putCell(const std::uint8_t *characters, qsizetype length, bool wide)
+    // One cell's line: its column, the row part (",row,"), the text and
+    // CR LF. Two million of these make a year, so each is written in one go.
+    void putCellLine(int column, QStringView rowPart, const LogRow::RawCell &cell)
     {
-        char16_t *out = reserve(length);
-        if (wide) {
-            std::memcpy(out, characters, std::size_t(length) * 2);
+        const bool oneDigit = column >= 0 && column < 10;
+        if (!oneDigit)
+            putNumber(column);
+        char16_t *out = reserve((oneDigit ? 1 : 0) + rowPart.size() + cell.length + 2);
+        if (oneDigit)
+            *out++ = char16_t(u'0' + column);
+        std::memcpy(out, rowPart.data(), std::size_t(rowPart.size()) * 2);
+        out += rowPart.size();
+
+        bool lineBreak = false;
+        if (cell.wide) {
+            std::memcpy(out, cell.characters, std::size_t(cell.length) * 2);
+            for (qsizetype at = 0; at < cell.length; ++at)
+                lineBreak |= out[at] == u'\r' || out[at] == u'\n';
         } else {
-            for (qsizetype at = 0; at < length; ++at)
-                out[at] = characters[at];
+            for (qsizetype at = 0; at < cell.length; ++at) {
+                const std::uint8_t c = cell.characters[at];
+                out[at] = c;
+                lineBreak |= c == '\r' || c == '\n';
+            }
         }
-        char16_t *const end = out + length;
         // A LF alone would split the line just as a CR does, so it is
         // transformed too: otherwise the file would not read back.
-        if (std::find_if(out, end, [](char16_t c) { return c == u'\r' || c == u'\n'; }) == end)
-            return;
-        for (char16_t *c = out; c != end; ++c) {
+        if (lineBreak)
+            replaceLineBreaks(out, out + cell.length);
+        out += cell.length;
+        out[0] = u'\r';
+        out[1] = u'\n';
+        if (m_size >= FlushAt)
+            flush();
+    }
+
+    static void replaceLineBreaks(char16_t *begin, char16_t *end)
+    {
+        for (char16_t *c = begin; c != end; ++c) {
             if (*c == u'\r')
                 *c = u'\t';
             else if (*c == u'\n')
@@ -160,15 +183,17 @@ void LogFileWriter::save(const LogGrid &grid, const QString &fileName)
         lines.endLine();
     }
     grid.forEachStoredRow(rows, [&](int row, const LogRow &stored) {
+        // ",row," once for the row's cells.
+        char16_t part[16];
+        char16_t *end = part + 16;
+        *--end = u',';
+        for (int rest = row; rest > 0 || end == part + 15; rest /= 10)
+            *--end = char16_t(u'0' + rest % 10);
+        *--end = u',';
+        const QStringView rowPart(end, part + 16);
         stored.forEachCell([&](const LogRow::RawCell &cell) {
-            if (cell.column >= columns)
-                return;
-            lines.putNumber(cell.column);
-            lines.put(u',');
-            lines.putNumber(row);
-            lines.put(u',');
-            lines.putCell(cell.characters, cell.length, cell.wide);
-            lines.endLine();
+            if (cell.column < columns)
+                lines.putCellLine(cell.column, rowPart, cell);
         });
     });
     lines.flush();
