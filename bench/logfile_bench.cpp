@@ -5,6 +5,7 @@
 // Each timing is the best of a few rounds, since the machine is shared.
 
 #include "log/loggrid.h"
+#include "processmemory.h"
 #include "log/logwindow.h"
 
 #include <QApplication>
@@ -24,28 +25,7 @@
 
 namespace {
 
-constexpr int MinutesInAYear = 365 * 24 * 60;
 constexpr int Rounds = 3;
-
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Lets VmHWM start again from the current resident size.
-bool resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
 
 double bestMs(const std::function<void()> &run)
 {

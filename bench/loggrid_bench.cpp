@@ -3,6 +3,7 @@
 // and reports the time it took and the peak memory of the process.
 
 #include "log/loggrid.h"
+#include "processmemory.h"
 #include "log/logwindow.h"
 
 #include <QApplication>
@@ -17,21 +18,6 @@
 
 namespace {
 
-constexpr int MinutesInAYear = 365 * 24 * 60;
-
-// A value of /proc/self/status in kB, such as VmHWM (peak resident size).
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // An optional argument stops the job after that many pages.
 
 #include "log/loggrid.h"
+#include "processmemory.h"
 #include "log/logprinter.h"
 
 #include <QApplication>
@@ -20,20 +21,6 @@
 
 namespace {
 
-constexpr int MinutesInAYear = 365 * 24 * 60;
-
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 void fillAYear(LogGrid &grid)
 {

@@ -4,6 +4,7 @@
 // memory each takes above what the filled table already holds.
 
 #include "log/loggrid.h"
+#include "processmemory.h"
 #include "log/workbookexport.h"
 
 #include <QCoreApplication>
@@ -18,29 +19,6 @@
 
 namespace {
 
-constexpr int MinutesInAYear = 365 * 24 * 60;
-
-// A value of /proc/self/status in kB, such as VmHWM (peak resident size).
-long statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Starts the peak resident size afresh from the current one.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 void fillAYear(LogGrid &grid)
 {

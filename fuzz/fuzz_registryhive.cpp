@@ -16,10 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto reread = RegistryHive::parse(written);
     if (!reread || !(*reread == *hive) || reread->serialize() != written)
         std::abort();
+    // Names match whatever their letter case. Full upper-casing can change a
+    // name's length ("ß" becomes "SS"), which is another name, not another
+    // case of the same one; such forms are not expected to match.
+    const auto sameName = [](const QString &a, const QString &b) {
+        return a.toCaseFolded() == b.toCaseFolded();
+    };
     for (const QString &key : hive->keys()) {
-        if (!hive->hasKey(key.toUpper()) || !hive->hasKey(key.toLower()))
-            std::abort();
+        for (const QString &other : {key.toUpper(), key.toLower()}) {
+            if (sameName(key, other) && !hive->hasKey(other))
+                std::abort();
+        }
         for (const RegistryValue &value : hive->values(key)) {
+            if (!sameName(value.name, value.name.toUpper()))
+                continue;
             const RegistryValue *found = hive->value(key.toCaseFolded(), value.name.toUpper());
             if (!found || found->data != value.data)
                 std::abort();

@@ -28,7 +28,8 @@ for seeds in fuzz/corpus/*/; do
     work=$(mktemp -d)
     echo "Fuzzing $name for $seconds s"
     # New inputs go to a scratch folder; the seeds in the repository stay as they are.
-    if ! build-sanitize/bin/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # A fixed seed makes a run repeatable; FUZZ_SEED=0 lets libFuzzer pick one.
+    if ! build-sanitize/bin/fuzz_"$name" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
         "$work" "$seeds" >"$artifacts/$name.log" 2>&1; then
         tail -n 60 "$artifacts/$name.log"

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds Tellarin and runs every test; ends with ctest's summary line.
+# Builds Tellarin and runs every test; then builds the tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (leaks checked), runs them
+# and fuzzes each reader for a short while (tools/sanitize.sh). Any failure
+# or finding fails the run. SKIP_SANITIZE=1 stops after the plain tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
+    tools/sanitize.sh
+fi
