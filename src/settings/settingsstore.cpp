@@ -371,23 +371,31 @@ bool SettingsStore::open(const QString &keyPath)
     return true;
 }
 
+// Takes the file's lock, making its folder first; the first time also
+// clears away what killed saves left.
+bool SettingsStore::lockHive(QLockFile &lock)
+{
+    if (!QDir().mkpath(QFileInfo(m_hivePath).absolutePath()))
+        return false;
+    lock.setStaleLockTime(StaleLockAge);
+    if (!takeLock(lock, lock.fileName()))
+        return false;
+    if (!m_cleanedUp) {
+        removeStaleTemporaries(m_hivePath, QDateTime::currentDateTime());
+        m_cleanedUp = true;
+    }
+    return true;
+}
+
 // Reads the file under the lock into m_hive, with the unsaved changes laid
-// over it; the first time also clears away what killed saves left.
+// over it.
 bool SettingsStore::load()
 {
     m_hive.reset();
     try {
-        if (!QDir().mkpath(QFileInfo(m_hivePath).absolutePath()))
+        QLockFile lock(m_hivePath + QStringLiteral(".lock"));
+        if (!lockHive(lock))
             return false;
-        const QString lockPath = m_hivePath + QStringLiteral(".lock");
-        QLockFile lock(lockPath);
-        lock.setStaleLockTime(StaleLockAge);
-        if (!takeLock(lock, lockPath))
-            return false;
-        if (!m_cleanedUp) {
-            removeStaleTemporaries(m_hivePath, QDateTime::currentDateTime());
-            m_cleanedUp = true;
-        }
         bool exists = false;
         struct stat info {};
         const auto contents = readHiveFile(m_hivePath, exists, info);
@@ -420,17 +428,9 @@ bool SettingsStore::flush()
         return true;
     m_saveTimer.stop();
     try {
-        if (!QDir().mkpath(QFileInfo(m_hivePath).absolutePath()))
+        QLockFile lock(m_hivePath + QStringLiteral(".lock"));
+        if (!lockHive(lock))
             return false;
-        const QString lockPath = m_hivePath + QStringLiteral(".lock");
-        QLockFile lock(lockPath);
-        lock.setStaleLockTime(StaleLockAge);
-        if (!takeLock(lock, lockPath))
-            return false;
-        if (!m_cleanedUp) {
-            removeStaleTemporaries(m_hivePath, QDateTime::currentDateTime());
-            m_cleanedUp = true;
-        }
 
         // Read afresh: another instance may have written since our last look.
         bool exists = false;

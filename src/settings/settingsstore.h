@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 class Messages;
+class QLockFile;
 
 // The current user's hive, kept in one file. The values live in memory: each
 // call first checks, by the file's identity, whether someone else changed the
@@ -90,6 +91,7 @@ private:
     static Identity identityOf(const struct stat &info);
     bool open(const QString &keyPath);
     bool load();
+    bool lockHive(QLockFile &lock);
     void record(const Change &change);
     static bool apply(RegistryHive &hive, const Change &change);
     void reportCannotOpen(const QString &key);
