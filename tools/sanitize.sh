@@ -18,6 +18,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TELLARIN_TEST_NET="${TELLARIN_TEST_NET:-$(( $$ % 254 + 1 ))}"
 ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
 
 seconds=${FUZZ_SECONDS:-30}

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/build.sh
 export QT_QPA_PLATFORM=offscreen
+# A loopback block of this run's own, so two checkouts can test at once.
+export TELLARIN_TEST_NET="${TELLARIN_TEST_NET:-$(( $$ % 254 + 1 ))}"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
     tools/sanitize.sh

@@ -6,6 +6,7 @@
 #include "sampling/dialmeter.h"
 #include "sampling/stationchart.h"
 #include "stationlink.h"
+#include "testloopback.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ namespace {
 // Each case runs its module on an address of its own.
 QHostAddress moduleAddress(int n)
 {
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + n));
+    return testLoopback(0, 10 + n);
 }
 
 int attemptsIn(const QSignalSpy &states)

@@ -1,4 +1,5 @@
 #include "fakeclockmodule.h"
+#include "testloopback.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -13,12 +14,12 @@ class TestFakeClockModule : public QObject
 private slots:
     void bothWaysThenClose()
     {
-        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.203")));
+        FakeClockModule module(testLoopback(0, 203));
         QVERIFY(module.listen());
         QSignalSpy arrivals(&module, &FakeClockModule::bytesReceived);
 
         QTcpSocket client;
-        client.connectToHost(QStringLiteral("127.0.0.203"), 2000);
+        client.connectToHost(module.address(), 2000);
         QVERIFY(client.waitForConnected(5000));
         QVERIFY(module.waitForConnection());
         QCOMPARE(module.connectionCount(), 1);
@@ -48,17 +49,17 @@ private slots:
 
     void bytesFromEveryConnectionAreKept()
     {
-        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.204")));
+        FakeClockModule module(testLoopback(0, 204));
         QVERIFY(module.listen());
 
         QTcpSocket first;
-        first.connectToHost(QStringLiteral("127.0.0.204"), 2000);
+        first.connectToHost(module.address(), 2000);
         QVERIFY(first.waitForConnected(5000));
         first.write("one");
         QVERIFY(module.waitForReceived(3));
 
         QTcpSocket second;
-        second.connectToHost(QStringLiteral("127.0.0.204"), 2000);
+        second.connectToHost(module.address(), 2000);
         QVERIFY(module.waitForConnection(2));
         second.write("two");
         QVERIFY(module.waitForReceived(6));
@@ -72,13 +73,13 @@ private slots:
 
     void refuseStopsNewConnections()
     {
-        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.205")));
+        FakeClockModule module(testLoopback(0, 205));
         QVERIFY(module.listen());
         module.refuse();
 
         QTcpSocket client;
         QSignalSpy errors(&client, &QAbstractSocket::errorOccurred);
-        client.connectToHost(QStringLiteral("127.0.0.205"), 2000);
+        client.connectToHost(module.address(), 2000);
         QTRY_COMPARE(errors.size(), 1);
         QCOMPARE(client.error(), QAbstractSocket::ConnectionRefusedError);
         QCOMPARE(module.connectionCount(), 0);
@@ -86,7 +87,7 @@ private slots:
 
         // It can take connections again afterwards.
         QVERIFY(module.listen());
-        client.connectToHost(QStringLiteral("127.0.0.205"), 2000);
+        client.connectToHost(module.address(), 2000);
         QVERIFY(module.waitForConnection());
     }
 
@@ -100,7 +101,7 @@ private slots:
 
     void sendWithoutLinkDoesNothing()
     {
-        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.206")));
+        FakeClockModule module(testLoopback(0, 206));
         QVERIFY(module.listen());
         QVERIFY(!module.hasLink());
         module.send("ignored");

@@ -1,5 +1,6 @@
 #include "fakeclockmodule.h"
 #include "link/socketfailure.h"
+#include "testloopback.h"
 
 #include <QMetaEnum>
 #include <QSignalSpy>
@@ -112,13 +113,13 @@ private slots:
     // What Qt really reports for the two cases a station meets most.
     void refusedAttemptIsSilentCode()
     {
-        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.201")));
+        FakeClockModule module(testLoopback(0, 201));
         QVERIFY(module.listen());
         module.refuse();
 
         QTcpSocket socket;
         QSignalSpy errors(&socket, &QAbstractSocket::errorOccurred);
-        socket.connectToHost(QStringLiteral("127.0.0.201"), 2000);
+        socket.connectToHost(module.address(), 2000);
         QTRY_COMPARE(errors.size(), 1);
         const auto failure = socketFailureFor(socket.error(), false);
         QVERIFY(failure);
@@ -127,13 +128,13 @@ private slots:
 
     void moduleClosingTheLinkIsNoFailure()
     {
-        FakeClockModule module(QHostAddress(QStringLiteral("127.0.0.202")));
+        FakeClockModule module(testLoopback(0, 202));
         QVERIFY(module.listen());
 
         QTcpSocket socket;
         QSignalSpy errors(&socket, &QAbstractSocket::errorOccurred);
         QSignalSpy disconnected(&socket, &QAbstractSocket::disconnected);
-        socket.connectToHost(QStringLiteral("127.0.0.202"), 2000);
+        socket.connectToHost(module.address(), 2000);
         QVERIFY(module.waitForConnection());
         QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
 

@@ -4,6 +4,7 @@
 #include "programfixture.h"
 #include "sampling/dialmeter.h"
 #include "service/calibrationpanel.h"
+#include "testloopback.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,10 +16,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Addresses of their own, apart from the other tests' 127.0.0.x.
+// A block of their own, apart from the other tests'.
 QHostAddress moduleAddress(int n)
 {
-    return QHostAddress(QStringLiteral("127.0.12.%1").arg(n));
+    return testLoopback(12, n);
 }
 
 ModuleOptions optionsFor(int n, ModuleOptions::Hostile hostile = ModuleOptions::Hostile::None)

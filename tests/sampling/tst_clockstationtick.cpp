@@ -8,6 +8,7 @@
 #include "sampling/stationchart.h"
 #include "sampling/zoombar.h"
 #include "stationlink.h"
+#include "testloopback.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -18,7 +19,7 @@ namespace {
 
 QHostAddress moduleAddress(int n)
 {
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(40 + n));
+    return testLoopback(0, 40 + n);
 }
 
 QStringList logRow(const LogGrid &grid, int row)

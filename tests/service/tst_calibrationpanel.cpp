@@ -3,6 +3,7 @@
 #include "programfixture.h"
 #include "service/calibrationpanel.h"
 #include "stationlink.h"
+#include "testloopback.h"
 #include "widgets/balloonhints.h"
 
 #include <QLabel>
@@ -28,7 +29,7 @@ QString visibility(const CalibrationPanel &p)
 
 QHostAddress moduleAddress(int n)
 {
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(160 + n));
+    return testLoopback(0, 160 + n);
 }
 
 } // namespace

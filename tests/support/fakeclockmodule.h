@@ -12,7 +12,7 @@ class QTcpSocket;
 // A clock module as the program meets it: a TCP server on port 2000 at a
 // loopback address. It records what arrives, sends what a test gives it and
 // can drop or refuse links. Tests that run side by side each take their own
-// 127.0.0.x; it never listens anywhere but on loopback.
+// address (testloopback.h); it never listens anywhere but on loopback.
 class FakeClockModule : public QObject
 {
     Q_OBJECT
