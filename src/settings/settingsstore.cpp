@@ -17,6 +17,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -33,10 +35,12 @@ constexpr std::chrono::milliseconds StaleLockAge = 10s;
 // moment the lock is free while other instances keep taking it; short even
 // pauses give each waiter its turn.
 constexpr std::chrono::milliseconds LockRetry = 5ms;
-// A live instance writes its process id into the lock file within
-// microseconds of creating it; one still empty after this was left by a
-// process killed in between.
-constexpr std::chrono::milliseconds EmptyLockGrace = 20ms;
+// A live instance locks and fills the lock file right after creating it, but
+// a busy machine can stall it in between for tens of milliseconds, and a
+// removed lock file's inode may come back at once as the next one; only an
+// empty lock file created this long ago was left by a process killed in
+// between.
+constexpr std::chrono::milliseconds EmptyLockAge = 500ms;
 
 // The temporary copy a save writes before renaming it over the file:
 // "<file>.saving-" and six letters or digits.
@@ -62,13 +66,14 @@ std::optional<FileState> statFile(const QString &path)
 
 bool emptyLockLeftBehind(const QString &lockPath)
 {
-    struct stat first {};
-    if (::stat(QFile::encodeName(lockPath).constData(), &first) != 0 || first.st_size != 0)
+    struct stat lockState {};
+    if (::stat(QFile::encodeName(lockPath).constData(), &lockState) != 0 || lockState.st_size != 0)
         return false;
-    std::this_thread::sleep_for(EmptyLockGrace);
-    struct stat second {};
-    return ::stat(QFile::encodeName(lockPath).constData(), &second) == 0 && second.st_size == 0
-        && second.st_ino == first.st_ino && second.st_dev == first.st_dev;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto age = std::chrono::seconds(now.tv_sec - lockState.st_mtim.tv_sec)
+        + std::chrono::nanoseconds(now.tv_nsec - lockState.st_mtim.tv_nsec);
+    return age >= EmptyLockAge;
 }
 
 bool takeLock(QLockFile &lock, const QString &lockPath)

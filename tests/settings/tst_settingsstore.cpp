@@ -451,6 +451,45 @@ private slots:
         QCOMPARE(store.ReadSetting(Key, "Orvane IP"), QStringLiteral("1.2.3.4"));
     }
 
+    // An empty lock file is what a live instance holds for a moment between
+    // creating and filling it; a busy machine can stretch that moment, so only
+    // an old one is taken for the leftover of an instance killed in between.
+    void emptyLockIsTakenOverOnlyOnceOld_data()
+    {
+        QTest::addColumn<int>("ageMs");
+        QTest::addColumn<int>("leastWaitMs");
+
+        QTest::newRow("just made") << 0 << 400;
+        QTest::newRow("a tenth of a second") << 100 << 300;
+        QTest::newRow("a minute") << 60000 << 0;
+    }
+
+    void emptyLockIsTakenOverOnlyOnceOld()
+    {
+        QFETCH(int, ageMs);
+        QFETCH(int, leastWaitMs);
+
+        QDir().mkpath(QFileInfo(m_hive).absolutePath());
+        QFile lockFile(m_hive + ".lock");
+        QVERIFY(lockFile.open(QIODevice::WriteOnly));
+        lockFile.close();
+        const QDateTime made = QDateTime::currentDateTime().addMSecs(-ageMs);
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        QVERIFY(lockFile.setFileTime(made, QFileDevice::FileModificationTime));
+        lockFile.close();
+
+        RecordingMessages messages;
+        SettingsStore store(m_hive, messages);
+        QElapsedTimer timer;
+        timer.start();
+        store.WriteSetting(Key, "Orvane IP", "1.2.3.4");
+        QVERIFY(store.flush());
+        QVERIFY2(timer.elapsed() >= leastWaitMs, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(messages.shown, QStringList());
+        QCOMPARE(hiveInFile(m_hive).text(Key, "Orvane IP"), QStringLiteral("1.2.3.4"));
+        QVERIFY(!QFile::exists(m_hive + ".lock"));
+    }
+
     void valueOfOtherKind_data()
     {
         QTest::addColumn<QByteArray>("line");
