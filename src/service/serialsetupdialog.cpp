@@ -9,7 +9,48 @@
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// Runs of digits compare by their value, everything else character by
+// character; equal values written differently ("S02", "S2") fall back to the
+// plain order so the order stays total.
+int numberAwareCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = i;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            qsizetype endB = j;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            while (i < endA - 1 && a.at(i) == u'0')
+                ++i;
+            while (j < endB - 1 && b.at(j) == u'0')
+                ++j;
+            if (endA - i != endB - j)
+                return endA - i < endB - j ? -1 : 1;
+            if (const int digits
+                = QStringView(a).sliced(i, endA - i).compare(QStringView(b).sliced(j, endB - j));
+                digits != 0)
+                return digits;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);
+}
 
 QComboBox *addList(QFormLayout *form, const QString &name, const QString &label,
                    const QStringList &choices, const QString &current)
@@ -62,7 +103,13 @@ QStringList SerialSetupDialog::availablePorts()
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &port : ports)
         names << port.portName();
-    names.sort();
+    return inPortOrder(names);
+}
+
+QStringList SerialSetupDialog::inPortOrder(QStringList names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return numberAwareCompare(a, b) < 0; });
     return names;
 }
 

@@ -22,6 +22,9 @@ public:
     // The serial ports present on this machine, as the port takes their
     // names (ttyUSB0, ttyS0), sorted by name.
     static QStringList availablePorts();
+    // Sorted by name as people read port names: numbers by their value, so
+    // ttyS2 comes before ttyS10.
+    static QStringList inPortOrder(QStringList names);
 
     // Gives settings the six chosen values; the custom rate and flow-control
     // switches a "Custom" choice leaves as they are. An unselected port is
