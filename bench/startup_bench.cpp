@@ -29,6 +29,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -67,7 +69,10 @@ public:
             m_seen = true;
             QTimer::singleShot(0, this, [] {
                 QTextStream(stdout) << processCpuSeconds() << ' ' << residentMegabytes() << '\n';
-                QCoreApplication::exit(0);
+                // Nothing after the reading counts: leaving at once keeps the
+                // windows' tear-down out of a profile of this process.
+                std::fflush(stdout);
+                std::_Exit(0);
             });
         }
         return false;

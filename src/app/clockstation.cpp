@@ -385,14 +385,22 @@ void ClockStation::attachLogWindow(LogWindow *window)
             [this] { userAction(&ClockStation::clearLogAction); });
 }
 
+void ClockStation::setLogWindowSource(std::function<LogWindow *()> source)
+{
+    m_logWindowSource = std::move(source);
+}
+
 LogWindow *ClockStation::logWindow() const
 {
+    if (!m_logWindow && m_logWindowSource)
+        return m_logWindowSource();
     return m_logWindow;
 }
 
 LogGrid *ClockStation::logGrid() const
 {
-    return m_logWindow ? m_logWindow->grid() : nullptr;
+    LogWindow *window = logWindow();
+    return window ? window->grid() : nullptr;
 }
 
 // --- Link ------------------------------------------------------------------

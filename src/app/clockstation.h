@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 class AnalogClock;
 class DialMeter;
@@ -61,6 +62,11 @@ public:
 
     // The log window is created after the main window; until then no tick runs.
     void attachLogWindow(LogWindow *window);
+    // Where the log window comes from when it is first needed: a window
+    // nobody has asked for yet is not built at start-up. The source attaches
+    // the window it builds.
+    void setLogWindowSource(std::function<LogWindow *()> source);
+    // Builds the window through the source if need be.
     LogWindow *logWindow() const;
 
     // The link state is the connect button's caption and nothing else.
@@ -211,6 +217,7 @@ private:
     QPushButton *m_clearTemperatureButton = nullptr;
     QPushButton *m_clearHumidityButton = nullptr;
     QPointer<LogWindow> m_logWindow;
+    std::function<LogWindow *()> m_logWindowSource;
 
     int m_minuteCounter = 0;
     int m_nextLogRow = 1;

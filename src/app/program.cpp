@@ -29,26 +29,33 @@ Program::Program(AppServices &services)
 {
     m_mainWindow->FormCreate();
 
-    m_logWindow1 = std::make_unique<LogWindow>(LogWindowSettings::station1());
-    m_logWindow2 = std::make_unique<LogWindow>(LogWindowSettings::station2());
-    for (LogWindow *window : {m_logWindow1.get(), m_logWindow2.get()})
-        window->setWindowIcon(programIcon());
-    m_mainWindow->station(1).attachLogWindow(m_logWindow1.get());
-    m_mainWindow->station(2).attachLogWindow(m_logWindow2.get());
+    for (int station : {1, 2})
+        m_mainWindow->station(station).setLogWindowSource(
+            [this, station] { return &logWindow(station); });
 
     // Closing the main window ends the program; the log windows go with it.
     QObject::connect(m_mainWindow.get(), &MainWindow::closed, m_mainWindow.get(), [this] {
-        m_logWindow1->hide();
-        m_logWindow2->hide();
+        for (const std::unique_ptr<LogWindow> &window : m_logWindows) {
+            if (window)
+                window->hide();
+        }
         QCoreApplication::quit();
     });
 }
 
 Program::~Program() = default;
 
-LogWindow &Program::logWindow(int station) const
+LogWindow &Program::logWindow(int station)
 {
-    return station == 2 ? *m_logWindow2 : *m_logWindow1;
+    const int number = station == 2 ? 2 : 1;
+    std::unique_ptr<LogWindow> &window = m_logWindows.at(std::size_t(number - 1));
+    if (!window) {
+        window = std::make_unique<LogWindow>(number == 2 ? LogWindowSettings::station2()
+                                                         : LogWindowSettings::station1());
+        window->setWindowIcon(programIcon());
+        m_mainWindow->station(number).attachLogWindow(window.get());
+    }
+    return *window;
 }
 
 void Program::show()

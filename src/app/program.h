@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 class BalloonHints;
@@ -7,8 +8,9 @@ class LogWindow;
 class MainWindow;
 struct AppServices;
 
-// The program's three windows, created in their order: the main window (with
-// its creation steps), then the two log windows, hidden.
+// The program's three windows: the main window (with its creation steps),
+// and the two log windows, hidden, each built when it is first needed (shown,
+// given a row, printed...), so that start-up does not pay for them.
 class Program
 {
 public:
@@ -19,13 +21,13 @@ public:
     void show();
 
     MainWindow &mainWindow() const { return *m_mainWindow; }
-    LogWindow &logWindow(int station) const;
+    // Builds the station's log window if need be.
+    LogWindow &logWindow(int station);
     BalloonHints &hints() const { return *m_hints; }
 
 private:
     // Made first so it watches every window from its first event.
     std::unique_ptr<BalloonHints> m_hints;
     std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<LogWindow> m_logWindow1;
-    std::unique_ptr<LogWindow> m_logWindow2;
+    std::array<std::unique_ptr<LogWindow>, 2> m_logWindows;
 };

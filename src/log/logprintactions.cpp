@@ -26,15 +26,24 @@ LogPrintActions::LogPrintActions(PrinterDialog &printerDialog, Messages &message
     , m_messages(messages)
     , m_clock(clock)
     , m_window(window)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-    , m_settingsDialog(std::make_unique<PrintSettingsDialog>(messages, window))
 {
 }
 
 LogPrintActions::~LogPrintActions() = default;
 
+PrintSettingsDialog *LogPrintActions::settingsDialog()
+{
+    if (!m_settingsDialog)
+        m_settingsDialog = std::make_unique<PrintSettingsDialog>(m_messages, m_window);
+    return m_settingsDialog.get();
+}
+
 void LogPrintActions::print(LogWindow &window)
 {
+    // Made at the first print, not with the window: a printer loads the
+    // platform's print system, which would weigh on every start-up.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!m_printerDialog.choosePrinter(*m_printer))
         return;
     m_bound = &window;
@@ -66,5 +75,5 @@ void LogPrintActions::editSettings(LogWindow *unboundWindow)
     LogWindow *window = m_bound ? m_bound : unboundWindow;
     if (!window)
         return;
-    m_settingsDialog->edit(window->printSettings());
+    settingsDialog()->edit(window->printSettings());
 }

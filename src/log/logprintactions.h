@@ -31,14 +31,16 @@ public:
     void editSettings(LogWindow *unboundWindow);
 
     LogWindow *boundWindow() const { return m_bound; }
-    PrintSettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
+    // Made when first asked for.
+    PrintSettingsDialog *settingsDialog();
 
 private:
     PrinterDialog &m_printerDialog;
     Messages &m_messages;
     PcClock &m_clock;
     QWidget *m_window = nullptr;
-    // Kept between prints, so the printer dialog shows the last choice.
+    // Made at the first print and kept between prints, so the printer
+    // dialog shows the last choice.
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrintSettingsDialog> m_settingsDialog;
     LogWindow *m_bound = nullptr;
