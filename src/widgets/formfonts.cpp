@@ -3,32 +3,40 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QSet>
 
 QStringList installFormFonts(const QStringList &searchFolders)
 {
-    QStringList added;
+    // Asking the font database whether a Tahoma is installed would read the
+    // whole system font list before the first window is even made; adding the
+    // files and naming stand-ins costs next to nothing, and the stand-ins are
+    // looked at only by a match that finds no Tahoma at all.
+    static QSet<QString> addedFiles;
     const QString tahoma = QStringLiteral("Tahoma");
-    if (QFontDatabase::hasFamily(tahoma))
-        return added;
+    QStringList added;
+    bool found = !addedFiles.isEmpty();
     for (const QString &folder : searchFolders) {
+        if (found)
+            break;
         const QDir dir(folder);
         for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}) {
-            if (!dir.exists(file))
+            const QString path = dir.filePath(file);
+            if (addedFiles.contains(path) || !dir.exists(file))
                 continue;
-            const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
-            if (id >= 0)
-                added += QFontDatabase::applicationFontFamilies(id);
-        }
-        if (QFontDatabase::hasFamily(tahoma))
-            return added;
-    }
-    // No Tahoma at all: prefer a family close in width to the generic fallback.
-    for (const QString &family :
-         {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
-        if (QFontDatabase::hasFamily(family)) {
-            QFont::insertSubstitution(tahoma, family);
-            break;
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id < 0)
+                continue;
+            addedFiles.insert(path);
+            found = true;
+            for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+                if (!added.contains(family))
+                    added += family;
+            }
         }
     }
+    // Without any Tahoma: a family close in width to the generic fallback.
+    if (!found)
+        QFont::insertSubstitutions(
+            tahoma, {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     return added;
 }

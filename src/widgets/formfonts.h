@@ -7,7 +7,9 @@
 // system font folders) and, through fontconfig's own aliases, an Arial
 // (fonts-liberation2). Where neither is installed, the nearest sans-serif
 // family the system has stands in, so captions still show, only less snugly.
-// Safe to call more than once; returns the families it added.
+// A Tahoma found in the folders is added even where the system has one of
+// its own: both carry the same metrics. Safe to call more than once; returns
+// the families it added.
 QStringList installFormFonts(const QStringList &searchFolders = {
                                  QStringLiteral("/usr/share/wine/fonts"),
                                  QStringLiteral("/usr/local/share/wine/fonts"),

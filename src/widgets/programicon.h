@@ -3,8 +3,9 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's own drawings, compiled in as SVG. Each is read once and drawn
-// at whatever size a window asks for, so it stays sharp at any display scale.
+// The program's own drawings, compiled in as SVG. Each is read once, when it
+// is first drawn, and drawn at whatever size a window asks for, so it stays
+// sharp at any display scale.
 
 // A blue clock face with white hands and a red second hand: the main window,
 // both log windows and the desktop entry.
