@@ -6,9 +6,9 @@
 // Two bare windows: an empty one, which never touches the font system, and
 // one that shows a line of text in the default font. Any window with a
 // caption on it pays for reading the system's font configuration and
-// loading one font (about a third of the empty window's own instructions
-// again); the goal is judged against the window with text, the empty one is
-// printed alongside.
+// loading one font (nearly as many instructions again as the empty window
+// spends in all); the goal is judged against the window with text, the
+// empty one is printed alongside.
 //
 // The program runs on a settings file of its own that the first, unmeasured
 // start creates, like every start after the first run. Offscreen unless

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 
@@ -91,6 +92,35 @@ private slots:
         QVERIFY(blue > 256 * 256 / 3);
         QVERIFY(white > 500);
         QVERIFY(red > 200);
+    }
+
+    // A disabled button greys its picture; a picture painted into a rect of
+    // another shape keeps its proportions and stays centred inside it.
+    void picturesFollowModeAndRect()
+    {
+        const QIcon icon = picture(QStringLiteral("save"));
+        const QImage normal = icon.pixmap(QSize(32, 32), 1.0).toImage();
+        const QImage disabled = icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage();
+        QCOMPARE(disabled.size(), normal.size());
+        QVERIFY(disabled != normal);
+        QVERIFY(inkedPixels(disabled) > 0);
+
+        QImage canvas(QSize(64, 32), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            icon.paint(&painter, canvas.rect());
+        }
+        const auto inkedColumns = [&](int from, int to) {
+            int count = 0;
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < canvas.height(); ++y)
+                    count += qAlpha(canvas.pixel(x, y)) > 128;
+            return count;
+        };
+        QCOMPARE(inkedColumns(0, 16), 0);
+        QCOMPARE(inkedColumns(48, 64), 0);
+        QVERIFY(inkedColumns(16, 48) > 32 * 32 / 10);
     }
 
     void unknownPictureIsNull() { QVERIFY(picture(QStringLiteral("no-such-picture")).isNull()); }
