@@ -48,6 +48,12 @@ QValueAxis *makeAxis(const QString &title)
     return axis;
 }
 
+QPen hairLine(QPen pen)
+{
+    pen.setWidth(0);
+    return pen;
+}
+
 void installAccessibleFactoryOnce()
 {
     static const bool installed = [] {
@@ -165,6 +171,16 @@ void StationChart::buildChart()
     m_series->attachAxis(m_bottomAxis);
     chart->addAxis(m_leftAxis, Qt::AlignLeft);
     m_series->attachAxis(m_leftAxis);
+    // Hair lines for the axis lines, ticks and grids, in the colours the chart
+    // gave them: a line item of width 0 finds its bounds by arithmetic, one of
+    // any other width strokes its outline whenever the scene asks, hundreds of
+    // times in a chart's first layout. At the usual display scale the chart
+    // looks the same to the pixel.
+    for (QValueAxis *axis : {m_bottomAxis, m_leftAxis}) {
+        axis->setLinePen(hairLine(axis->linePen()));
+        axis->setGridLinePen(hairLine(axis->gridLinePen()));
+        axis->setMinorGridLinePen(hairLine(axis->minorGridLinePen()));
+    }
     // The view starts with a chart of its own, which setChart() hands back
     // to us instead of deleting.
     QChart *unused = QChartView::chart();
