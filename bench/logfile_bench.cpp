@@ -5,11 +5,10 @@
 // Each timing is the best of a few rounds, since the machine is shared.
 
 #include "log/loggrid.h"
-#include "processmemory.h"
 #include "log/logwindow.h"
+#include "yearoflog.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
@@ -37,31 +36,6 @@ double bestMs(const std::function<void()> &run)
         best = std::min(best, timer.nsecsElapsed());
     }
     return double(best) / 1e6;
-}
-
-void fillAYear(LogGrid &grid)
-{
-    QList<QString> dates;
-    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1))
-        dates << day.toString(QStringLiteral("dd/MM/yyyy"));
-    QList<QString> times;
-    for (int minute = 0; minute < 1440; ++minute)
-        times << QTime(0, 0).addSecs(minute * 60).toString(QStringLiteral("HH:mm:ss"));
-    QList<QString> temperatures;
-    for (int tenth = 150; tenth < 300; ++tenth)
-        temperatures << QStringLiteral("%1,%2").arg(tenth / 10).arg(tenth % 10);
-    QList<QString> humidities;
-    for (int percent = 30; percent < 70; ++percent)
-        humidities << QString::number(percent);
-    int nextRow = 1;
-    for (int minute = 0; minute < MinutesInAYear; ++minute) {
-        grid.setCells(0, nextRow, dates.at(minute / 1440 % dates.size()));
-        grid.setCells(1, nextRow, times.at(minute % 1440));
-        grid.setCells(2, nextRow, temperatures.at(minute * 7 % temperatures.size()));
-        grid.setCells(3, nextRow, humidities.at(minute * 3 % humidities.size()));
-        grid.AddRow();
-        ++nextRow;
-    }
 }
 
 bool writeAll(const QString &path, const QByteArray &bytes, bool sync)
@@ -98,7 +72,7 @@ int main(int argc, char *argv[])
 
     LogWindow source(LogWindowSettings::station1());
     source.show();
-    fillAYear(*source.grid());
+    YearOfSamples(QStringLiteral("dd/MM/yyyy")).fill(*source.grid());
     QCoreApplication::processEvents();
 
     const double saveMs = bestMs([&] { source.grid()->SaveToFile(saved); });

@@ -3,11 +3,10 @@
 // and reports the time it took and the peak memory of the process.
 
 #include "log/loggrid.h"
-#include "processmemory.h"
 #include "log/logwindow.h"
+#include "yearoflog.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
@@ -15,11 +14,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-
-namespace {
-
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -35,28 +29,17 @@ int main(int argc, char *argv[])
 
     // Texts as the sampling writes them, made beforehand so that the timing
     // is the table's alone.
-    QList<QString> dates;
-    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1))
-        dates << day.toString(QStringLiteral("dd.MM.yy"));
-    QList<QString> times;
-    for (int minute = 0; minute < 1440; ++minute)
-        times << QTime(0, 0).addSecs(minute * 60).toString(QStringLiteral("HH:mm:ss"));
-    QList<QString> temperatures;
-    for (int tenth = 150; tenth < 300; ++tenth)
-        temperatures << QStringLiteral("%1,%2").arg(tenth / 10).arg(tenth % 10);
-    QList<QString> humidities;
-    for (int percent = 30; percent < 70; ++percent)
-        humidities << QString::number(percent);
+    const YearOfSamples year(QStringLiteral("dd.MM.yy"));
     const long baselineKb = statusKilobytes("VmRSS");
 
     QElapsedTimer timer;
     timer.start();
     int nextRow = 1;
     for (int minute = 0; minute < MinutesInAYear; ++minute) {
-        grid.setCells(0, nextRow, dates.at(minute / 1440));
-        grid.setCells(1, nextRow, times.at(minute % 1440));
-        grid.setCells(2, nextRow, temperatures.at(minute * 7 % temperatures.size()));
-        grid.setCells(3, nextRow, humidities.at(minute * 3 % humidities.size()));
+        grid.setCells(0, nextRow, year.date(minute));
+        grid.setCells(1, nextRow, year.time(minute));
+        grid.setCells(2, nextRow, year.temperature(minute));
+        grid.setCells(3, nextRow, year.humidity(minute));
         grid.AddRow();
         ++nextRow;
     }

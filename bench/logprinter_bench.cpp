@@ -7,36 +7,17 @@
 // An optional argument stops the job after that many pages.
 
 #include "log/loggrid.h"
-#include "processmemory.h"
 #include "log/logprinter.h"
+#include "yearoflog.h"
 
 #include <QApplication>
-#include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-namespace {
-
-
-void fillAYear(LogGrid &grid)
-{
-    int row = 1;
-    for (int minute = 0; minute < MinutesInAYear; ++minute, ++row) {
-        const QDateTime at = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(qint64(minute) * 60);
-        const int tenths = 150 + minute * 7 % 150;
-        grid.setCells(0, row, at.toString(QStringLiteral("ddMMyy")));
-        grid.setCells(1, row, at.toString(QStringLiteral("HH:mm:ss")));
-        grid.setCells(2, row, QStringLiteral("%1,%2").arg(tenths / 10).arg(tenths % 10));
-        grid.setCells(3, row, QString::number(30 + minute * 3 % 40));
-        grid.AddRow();
-    }
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,7 +27,7 @@ int main(int argc, char *argv[])
     const int pageLimit = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
 
     LogGrid grid;
-    fillAYear(grid);
+    YearOfSamples(QStringLiteral("ddMMyy")).fill(grid);
     const long tableKb = statusKilobytes("VmRSS");
 
     QTemporaryDir directory;

@@ -202,11 +202,12 @@ void ClockStation::buildControls(QWidget *page)
                      QStringLiteral("Sinchronize system time with remote clock"), 16, top);
     m_timeSetButton->setGeometry(1232, 322, 104, 36);
 
-    // Hidden members: they hold texts and positions the rules use. They live
-    // on a window of their own that is never shown: still the page's children,
-    // but a screen reader walking the main window never meets them.
-    auto *hidden = new QWidget(page, Qt::Window);
+    // Hidden members: they hold texts and positions the rules use. They sit
+    // together on a holder of the page that is never shown, so neither the
+    // user nor a screen reader (which meets only shown controls) reaches them.
+    auto *hidden = new QWidget(page);
     hidden->setObjectName(c.tabName + QStringLiteral("Hidden"));
+    hidden->hide();
     m_rawFrameField = new RawFrameField(hidden);
     m_rawFrameField->setObjectName(c.rawFrameField);
     // Never the form text: a command composed before the first tick takes its date from here.

@@ -18,6 +18,7 @@
 #include "settings/firstrunseeding.h"
 #include "settings/settingsstore.h"
 #include "widgets/balloonhints.h"
+#include "widgets/controlpane.h"
 #include "widgets/formstyle.h"
 #include "widgets/programicon.h"
 
@@ -64,7 +65,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setAccessibleName(QStringLiteral("Tellarin v4.19"));
     scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll window"));
-    auto *content = new QWidget;
+    auto *content = new ControlPane;
     content->setObjectName(QStringLiteral("content"));
     content->setFixedSize(ContentWidth, ScrollRange);
     scroll->setWidget(content);
@@ -79,7 +80,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     m_pageControl->setGeometry(8, 61, 1353, 874);
 
     for (const StationConfig &config : {StationConfig::station1(), StationConfig::station2()}) {
-        auto *page = new QWidget;
+        auto *page = new ControlPane;
         page->setObjectName(config.tabName);
         m_pageControl->addTab(page, config.tabCaption);
         m_stations[config.number - 1]
@@ -112,7 +113,7 @@ QToolButton *MainWindow::addToolButton(QWidget *toolbar, const QString &name, co
 
 QWidget *MainWindow::buildToolbar(QWidget *parent)
 {
-    auto *toolbar = new QWidget(parent);
+    auto *toolbar = new ControlPane(parent);
     toolbar->setObjectName(QStringLiteral("toolbar"));
     toolbar->setGeometry(8, 0, 1353, 57);
 

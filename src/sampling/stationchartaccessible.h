@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "widgets/shownchildrenaccessible.h"
 
 class StationChart;
 
@@ -8,20 +8,15 @@ class StationChart;
 // children are the controls placed on it (its clear button and zoom bar).
 // Qt presents a chart view as a scroll area, whose children are only its
 // viewport and scroll bars, so the controls on it could not be reached.
-class StationChartAccessible : public QAccessibleWidget
+class StationChartAccessible : public ShownChildrenAccessible
 {
 public:
     explicit StationChartAccessible(StationChart *chart);
 
-    int childCount() const override;
-    QAccessibleInterface *child(int index) const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-
     // For QAccessible::installFactory.
     static QAccessibleInterface *create(const QString &className, QObject *object);
 
-private:
-    // The controls on the chart that are not hidden; the viewport, which only
-    // paints the chart, is left out.
-    QWidgetList controls() const;
+protected:
+    // The viewport only paints the chart; the chart itself stands for it.
+    bool presents(const QWidget *child) const override;
 };

@@ -1,6 +1,8 @@
 #include "widgets/titledpanel.h"
 
 #include "widgets/formstyle.h"
+#include "widgets/shownchildrenaccessible.h"
+#include "widgets/shownchildrennotifier.h"
 
 #include <QLabel>
 
@@ -8,6 +10,9 @@ TitledPanel::TitledPanel(const QString &title, int titleHeight, int titlePixels,
     : QFrame(parent)
     , m_titleHeight(titleHeight)
 {
+    // A screen reader meets the controls the panel shows, not its hidden ones.
+    ShownChildrenAccessible::installFactory();
+    new ShownChildrenNotifier(this);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QPalette palette = this->palette();

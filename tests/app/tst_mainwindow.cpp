@@ -3,6 +3,7 @@
 #include "sampling/analogclock.h"
 #include "sampling/dialmeter.h"
 #include "sampling/zoombar.h"
+#include "service/calibrationpanel.h"
 #include "widgets/balloonhints.h"
 
 #include <QAbstractButton>
@@ -12,18 +13,47 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
 // What a screen reader meets, from the window down: every interface with the
 // widget behind it (null for parts that are not widgets, like tabs or items).
-void walk(QAccessibleInterface *ifc, QList<QAccessibleInterface *> &seen, int depth = 0)
+// A child that its parent does not find again at its own index is a fault of
+// the tree; it goes into `astray`.
+void walk(QAccessibleInterface *ifc, QList<QAccessibleInterface *> &seen, QStringList &astray,
+          int depth = 0)
 {
     if (!ifc || depth > 40)
         return;
     seen << ifc;
-    for (int i = 0; i < ifc->childCount(); ++i)
-        walk(ifc->child(i), seen, depth + 1);
+    for (int i = 0; i < ifc->childCount(); ++i) {
+        QAccessibleInterface *child = ifc->child(i);
+        if (child && child->object() && ifc->indexOfChild(child) != i)
+            astray << QStringLiteral("%1 #%2").arg(ifc->text(QAccessible::Name)).arg(i);
+        walk(child, seen, astray, depth + 1);
+    }
+}
+
+QList<QAccessibleInterface *> walkFrom(QWidget *window)
+{
+    QList<QAccessibleInterface *> seen;
+    QStringList astray;
+    walk(QAccessible::queryAccessibleInterface(window), seen, astray);
+    if (!astray.isEmpty())
+        qWarning("children not found at their index: %s", qPrintable(astray.join(", ")));
+    return astray.isEmpty() ? seen : QList<QAccessibleInterface *> {};
+}
+
+// The interface a walk met for a widget, or null.
+QAccessibleInterface *met(const QList<QAccessibleInterface *> &seen, const QObject *widget)
+{
+    for (QAccessibleInterface *ifc : seen) {
+        if (ifc->object() == widget)
+            return ifc;
+    }
+    return nullptr;
 }
 
 QString describe(const QObject *object)
@@ -36,7 +66,10 @@ QString describe(const QObject *object)
     return path.join(QLatin1Char('/'));
 }
 
-// Members the user never sees, by name; nothing inside them may be reachable either.
+// Whether the widget, or a holder it sits on, is hidden: a member the user
+// never sees, or a control hidden for the moment. The pages of the tab
+// control behind the one in front are not hidden in that sense: they are
+// reached through their tabs, as Qt presents every tab control.
 bool insideHiddenMember(const QWidget *widget, const QWidget *window)
 {
     for (; widget && widget != window; widget = widget->parentWidget())
@@ -44,6 +77,12 @@ bool insideHiddenMember(const QWidget *widget, const QWidget *window)
             return true;
     return false;
 }
+
+// The members kept from the user, by name, on either tab or the toolbar.
+const QStringList HiddenMemberNames = {
+    "Edit2", "Edit14",      "Edit3",       "Edit13",       "Edit17",       "Edit18",
+    "Secs",  "RadioGroup1", "RadioGroup2", "LabeledEdit3", "LabeledEdit9",
+};
 
 } // namespace
 
@@ -193,19 +232,25 @@ private slots:
         window.show();
         window.pageControl()->setCurrentIndex(tab);
 
-        QList<QAccessibleInterface *> seen;
-        walk(QAccessible::queryAccessibleInterface(&window), seen);
+        const QList<QAccessibleInterface *> seen = walkFrom(&window);
         QVERIFY(seen.size() > 40);
 
         QStringList nameless;
+        QStringList hiddenMet;
         QSet<QWidget *> reached;
-        for (QAccessibleInterface *ifc : std::as_const(seen)) {
+        for (QAccessibleInterface *ifc : seen) {
             auto *widget = qobject_cast<QWidget *>(ifc->object());
             if (!widget)
                 continue;
             reached << widget;
-            if (insideHiddenMember(widget, &window))
+            // Qt's tab strip lists its two scroll arrows whether they are shown
+            // or not; they are parts of the strip rather than controls of ours.
+            const bool tabStripArrow = qobject_cast<const QTabBar *>(widget->parentWidget());
+            if ((insideHiddenMember(widget, &window) && !tabStripArrow)
+                || HiddenMemberNames.contains(widget->objectName())) {
+                hiddenMet << describe(widget);
                 continue;
+            }
             // Frames and panes that only hold controls need no name of their own.
             static const QList<QAccessible::Role> holders {
                 QAccessible::Client,    QAccessible::Pane,        QAccessible::Grouping,
@@ -217,6 +262,8 @@ private slots:
                 nameless << describe(widget);
         }
         QVERIFY2(nameless.isEmpty(), qPrintable(QStringLiteral("no name: ") + nameless.join(", ")));
+        QVERIFY2(hiddenMet.isEmpty(),
+                 qPrintable(QStringLiteral("hidden: ") + hiddenMet.join(", ")));
 
         // And every control the user can reach on this tab is in the walk.
         const ClockStation &s = f.station(tab + 1);
@@ -234,6 +281,74 @@ private slots:
                  s.analogClock(),
              })
             QVERIFY2(reached.contains(control), qPrintable(describe(control)));
+    }
+
+    // The calibration controls stay hidden until F2 and the password show
+    // them. A screen reader meets each one, named and working, while it is
+    // shown, and not while it is hidden, however often it comes and goes.
+    void calibrationControlsMetOnlyWhileShown()
+    {
+        ProgramFixture f;
+        f.start();
+        MainWindow &window = f.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CalibrationPanel &p = *window.calibration();
+        const struct
+        {
+            QWidget *control;
+            const char *name;
+        } controls[] = {
+            {p.calibrationButton(), "Calibration"}, {p.passwordField(), "Type password"},
+            {p.temperatureField(), "Tem Calib"},    {p.humidityField(), "Hum Calib"},
+            {p.clockField(), "Clock calib"},        {p.sendButton(), "Send calib"},
+        };
+        // The names read out for the ones a walk over the window meets.
+        const auto metNames = [&] {
+            const QList<QAccessibleInterface *> seen = walkFrom(&window);
+            QStringList names;
+            for (const auto &c : controls) {
+                if (QAccessibleInterface *ifc = met(seen, c.control))
+                    names << ifc->text(QAccessible::Name);
+            }
+            return names;
+        };
+        const auto pressF2 = [&] {
+            window.centralWidget()->setFocus();
+            QTest::keyClick(window.centralWidget(), Qt::Key_F2);
+        };
+        const auto press = [&](QWidget *control) {
+            QAccessibleInterface *ifc = met(walkFrom(&window), control);
+            QVERIFY2(ifc, qPrintable(describe(control)));
+            ifc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        const QStringList valueControls = {"Tem Calib", "Hum Calib", "Clock calib", "Send calib"};
+
+        QCOMPARE(metNames(), QStringList());
+        pressF2();
+        QCOMPARE(metNames(), QStringList {"Calibration"});
+        press(p.calibrationButton());
+        QTRY_COMPARE(metNames(), (QStringList {"Calibration", "Type password"}));
+
+        // The password typed through the screen reader shows the value controls.
+        QAccessibleInterface *password = met(walkFrom(&window), p.passwordField());
+        QVERIFY(password);
+        password->editableTextInterface()->insertText(0, CalibrationPanel::Password);
+        p.passwordField()->setFocus();
+        QTest::keyClick(p.passwordField(), Qt::Key_Return);
+        QCOMPARE(metNames(), (QStringList {"Calibration", "Type password"} + valueControls));
+        QAccessibleInterface *temperature = met(walkFrom(&window), p.temperatureField());
+        QVERIFY(temperature);
+        temperature->editableTextInterface()->insertText(0, QStringLiteral("12"));
+        QCOMPARE(p.temperatureField()->text(), QStringLiteral("12"));
+
+        // Hidden again, each leaves the tree; the others stay as they are.
+        press(p.calibrationButton());
+        QTRY_COMPARE(metNames(), (QStringList {"Calibration"} + valueControls));
+        pressF2();
+        QCOMPARE(metNames(), valueControls);
+        pressF2();
+        QCOMPARE(metNames(), (QStringList {"Calibration"} + valueControls));
     }
 };
 
