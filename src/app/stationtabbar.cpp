@@ -1,14 +1,43 @@
 #include "stationtabbar.h"
 
 #include "widgets/formstyle.h"
+#include "widgets/shownchildrennotifier.h"
+#include "widgets/tabstripaccessible.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
+namespace {
+
+// Screen readers meet the tabs and only the strip's shown controls: Qt's own
+// presentation of a tab strip lists its scroll arrows even while hidden.
+QAccessibleInterface *tabStripAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(StationTabBar::staticMetaObject.className())) {
+        if (auto *bar = qobject_cast<StationTabBar *>(object))
+            return new TabStripAccessible(bar);
+    }
+    return nullptr;
+}
+
+void installAccessibleFactoryOnce()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&tabStripAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 StationTabBar::StationTabBar(QWidget *parent)
     : QTabBar(parent)
 {
+    installAccessibleFactoryOnce();
+    new ShownChildrenNotifier(this);
     setFont(captionFont());
     setDrawBase(true);
 }

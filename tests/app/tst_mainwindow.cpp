@@ -1,4 +1,5 @@
 #include "app/pagecontrol.h"
+#include "app/stationtabbar.h"
 #include "programfixture.h"
 #include "sampling/analogclock.h"
 #include "sampling/dialmeter.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QToolButton>
 
 namespace {
@@ -30,7 +30,7 @@ void walk(QAccessibleInterface *ifc, QList<QAccessibleInterface *> &seen, QStrin
     seen << ifc;
     for (int i = 0; i < ifc->childCount(); ++i) {
         QAccessibleInterface *child = ifc->child(i);
-        if (child && child->object() && ifc->indexOfChild(child) != i)
+        if (child && ifc->indexOfChild(child) != i)
             astray << QStringLiteral("%1 #%2").arg(ifc->text(QAccessible::Name)).arg(i);
         walk(child, seen, astray, depth + 1);
     }
@@ -243,10 +243,7 @@ private slots:
             if (!widget)
                 continue;
             reached << widget;
-            // Qt's tab strip lists its two scroll arrows whether they are shown
-            // or not; they are parts of the strip rather than controls of ours.
-            const bool tabStripArrow = qobject_cast<const QTabBar *>(widget->parentWidget());
-            if ((insideHiddenMember(widget, &window) && !tabStripArrow)
+            if (insideHiddenMember(widget, &window)
                 || HiddenMemberNames.contains(widget->objectName())) {
                 hiddenMet << describe(widget);
                 continue;
@@ -281,6 +278,39 @@ private slots:
                  s.analogClock(),
              })
             QVERIFY2(reached.contains(control), qPrintable(describe(control)));
+    }
+
+    // The tab strip reads as its two tabs, the one in front selected, and a
+    // tab pressed through the screen reader brings its station to the front.
+    void tabsThroughScreenReader()
+    {
+        ProgramFixture f;
+        f.start();
+        MainWindow &window = f.window();
+        window.show();
+        QAccessibleInterface *strip = met(walkFrom(&window), window.tabBar());
+        QVERIFY(strip);
+        QCOMPARE(strip->role(), QAccessible::PageTabList);
+        const auto tabs = [&] {
+            QStringList read;
+            for (int i = 0; i < strip->childCount(); ++i) {
+                QAccessibleInterface *tab = strip->child(i);
+                read << QStringLiteral("%1 %2%3").arg(
+                    tab->role() == QAccessible::PageTab ? "tab" : "other",
+                    tab->text(QAccessible::Name), tab->state().selected ? " selected" : "");
+            }
+            return read;
+        };
+        QCOMPARE(tabs(), (QStringList {"tab Clock 1 selected", "tab Clock 2"}));
+        QCOMPARE(strip->text(QAccessible::Name), QStringLiteral("Clock 1"));
+
+        strip->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(window.pageControl()->currentIndex(), 1);
+        QCOMPARE(&window.activeStation(), &f.station(2));
+        QCOMPARE(tabs(), (QStringList {"tab Clock 1", "tab Clock 2 selected"}));
+        QCOMPARE(strip->text(QAccessible::Name), QStringLiteral("Clock 2"));
+        strip->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(window.pageControl()->currentIndex(), 0);
     }
 
     // The calibration controls stay hidden until F2 and the password show
