@@ -6,6 +6,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -68,14 +71,26 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// A code unit of either kind of text, for comparing with ASCII.
+char16_t unit(char c)
+{
+    return uchar(c);
+}
+
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
 // 1 to maxDigits hexadecimal digits and nothing else.
-std::optional<quint32> parseHex(QStringView text, qsizetype maxDigits)
+template<typename View>
+std::optional<quint32> parseHex(View text, qsizetype maxDigits)
 {
     if (text.isEmpty() || text.size() > maxDigits)
         return std::nullopt;
     quint32 value = 0;
-    for (const QChar c : text) {
-        const int digit = hexDigitValue(c);
+    for (const auto c : text) {
+        const int digit = hexDigitValue(QChar(unit(c)));
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + quint32(digit);
@@ -97,43 +112,55 @@ QString quoted(const QString &text)
     return result;
 }
 
+// Whether parsing builds values or only checks that they would parse: a
+// file is checked whole first, and its values are built when first asked for.
+enum class Mode { Check, Build };
+
 // Reads a quoted text starting at `at` (the opening quote); on success `at` is
-// just past the closing quote. Only \\ and \" are escapes.
-std::optional<QString> readQuoted(QStringView line, qsizetype &at)
+// just past the closing quote. Only \\ and \" are escapes. Checking builds no
+// text and gives an empty one.
+template<Mode mode, typename View>
+std::optional<QString> readQuoted(View line, qsizetype &at)
 {
     if (at >= line.size() || line.at(at) != QLatin1Char('"'))
         return std::nullopt;
     QString text;
     qsizetype runStart = at + 1;
+    const auto *chars = line.data();
     for (qsizetype i = at + 1; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('"')) {
-            text += line.sliced(runStart, i - runStart);
+        const char16_t c = unit(chars[i]);
+        if (c == '"') {
+            if constexpr (mode == Mode::Build)
+                text += line.sliced(runStart, i - runStart);
             at = i + 1;
             return text;
         }
-        if (c == Separator) {
-            text += line.sliced(runStart, i - runStart);
+        if (c == '\\') {
+            if constexpr (mode == Mode::Build)
+                text += line.sliced(runStart, i - runStart);
             if (++i >= line.size())
                 return std::nullopt;
-            const QChar escaped = line.at(i);
+            const QChar escaped(unit(line.at(i)));
             if (escaped != Separator && escaped != QLatin1Char('"'))
                 return std::nullopt;
-            text += escaped;
+            if constexpr (mode == Mode::Build)
+                text += escaped;
             runStart = i + 1;
         }
     }
     return std::nullopt;
 }
 
-qsizetype skipBlanks(QStringView line, qsizetype at)
+template<typename View>
+qsizetype skipBlanks(View line, qsizetype at)
 {
-    while (at < line.size() && isBlank(line.at(at)))
+    while (at < line.size() && isBlank(QChar(unit(line.at(at)))))
         ++at;
     return at;
 }
 
-bool onlyBlanksFrom(QStringView line, qsizetype at)
+template<typename View>
+bool onlyBlanksFrom(View line, qsizetype at)
 {
     return skipBlanks(line, at) == line.size();
 }
@@ -195,85 +222,154 @@ void appendValueLine(QString &out, const RegistryValue &value)
     out += QLatin1Char('\n');
 }
 
-// The decoded file, handed out line by line without copying.
+qsizetype lineFeedFrom(QLatin1StringView text, qsizetype from)
+{
+    const void *found = std::memchr(text.data() + from, '\n', size_t(text.size() - from));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
+}
+
+qsizetype lineFeedFrom(QStringView text, qsizetype from)
+{
+    return text.indexOf(QLatin1Char('\n'), from);
+}
+
+// The file, handed out line by line without copying: as bytes when it is all
+// ASCII, else decoded.
+template<typename View>
 class Lines
 {
 public:
-    explicit Lines(QStringView text)
+    explicit Lines(View text)
         : m_text(text)
     {
     }
     bool atEnd() const { return m_at > m_text.size(); }
-    QStringView next()
+    View next()
     {
-        qsizetype end = m_text.indexOf(QLatin1Char('\n'), m_at);
+        qsizetype end = lineFeedFrom(m_text, m_at);
         if (end < 0)
             end = m_text.size();
-        QStringView line = m_text.sliced(m_at, end - m_at);
+        View line = m_text.sliced(m_at, end - m_at);
         m_at = end + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         return line;
     }
+    // Where the last line handed out ends, line break not included.
+    qsizetype endOfLast() const { return m_at - 1; }
 
 private:
-    QStringView m_text;
+    View m_text;
     qsizetype m_at = 0;
 };
 
-// Comma-separated bytes of one or two hex digits, blanks around each allowed.
-std::optional<QByteArray> parseHexList(QStringView list)
+int hexValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Comma-separated bytes of one or two hex digits, blanks around each allowed;
+// a list of blanks only is no bytes. Checking gives no bytes.
+template<Mode mode, typename View>
+std::optional<QByteArray> parseHexList(View list)
 {
     QByteArray bytes;
-    if (list.trimmed().isEmpty())
+    const auto *chars = list.data();
+    const qsizetype size = list.size();
+    const auto skipSpace = [&](qsizetype at) {
+        while (at < size && QChar::isSpace(unit(chars[at])))
+            ++at;
+        return at;
+    };
+    qsizetype at = skipSpace(0);
+    if (at == size)
         return bytes;
-    bytes.reserve(list.size() / 3 + 1);
-    qsizetype at = 0;
+    if constexpr (mode == Mode::Build)
+        bytes.reserve(size / 3 + 1);
     while (true) {
-        qsizetype end = list.indexOf(QLatin1Char(','), at);
-        const bool last = end < 0;
-        if (last)
-            end = list.size();
-        const auto byte = parseHex(list.sliced(at, end - at).trimmed(), 2);
-        if (!byte)
+        at = skipSpace(at);
+        int value = 0;
+        int digits = 0;
+        for (int digit; at < size && (digit = hexValue(unit(chars[at]))) >= 0; ++at) {
+            if (++digits > 2)
+                return std::nullopt;
+            value = value * 16 + digit;
+        }
+        if (digits == 0)
             return std::nullopt;
-        bytes.append(char(*byte));
-        if (last)
+        if constexpr (mode == Mode::Build)
+            bytes.append(char(value));
+        at = skipSpace(at);
+        if (at == size)
             return bytes;
-        at = end + 1;
+        if (unit(chars[at]) != ',')
+            return std::nullopt;
+        ++at;
     }
 }
 
-void chopTrailingSpace(QString &text)
+// A hex list continued over several lines is joined into one of these.
+template<typename View>
+struct Joined;
+
+template<>
+struct Joined<QStringView>
 {
-    qsizetype size = text.size();
-    while (size > 0 && text.at(size - 1).isSpace())
+    QString text;
+    void append(QStringView part) { text += part; }
+    QStringView view() const { return text; }
+};
+
+template<>
+struct Joined<QLatin1StringView>
+{
+    QByteArray text;
+    void append(QLatin1StringView part) { text.append(part.data(), part.size()); }
+    QLatin1StringView view() const { return QLatin1StringView(text); }
+};
+
+template<typename View>
+void chopTrailingSpace(Joined<View> &joined)
+{
+    qsizetype size = joined.text.size();
+    while (size > 0 && QChar::isSpace(unit(joined.text.at(size - 1))))
         --size;
-    text.truncate(size);
+    joined.text.truncate(size);
 }
 
 // Parses the data part of a value line (after the '='). A hex list may go on
 // over the following lines, which are taken from `lines`.
-std::optional<RegistryValue> parseData(Lines &lines, QStringView data)
+template<Mode mode, typename View>
+std::optional<RegistryValue> parseData(Lines<View> &lines, View data)
 {
     RegistryValue value;
     if (data.startsWith(QLatin1Char('"'))) {
         qsizetype at = 0;
-        const auto text = readQuoted(data, at);
+        const auto text = readQuoted<mode>(data, at);
         if (!text || !onlyBlanksFrom(data, at))
             return std::nullopt;
-        return RegistryValue::string(QString(), *text);
+        if constexpr (mode == Mode::Build)
+            return RegistryValue::string(QString(), *text);
+        return value;
     }
     if (data.startsWith(QLatin1StringView("dword:"), Qt::CaseInsensitive)) {
         const auto number = parseHex(data.mid(6).trimmed(), 8);
         if (!number)
             return std::nullopt;
-        return RegistryValue::dword(QString(), *number);
+        if constexpr (mode == Mode::Build)
+            return RegistryValue::dword(QString(), *number);
+        return value;
     }
     if (!data.startsWith(QLatin1StringView("hex"), Qt::CaseInsensitive))
         return std::nullopt;
 
-    QStringView rest = data.mid(3);
+    View rest = data.mid(3);
     if (rest.startsWith(QLatin1Char('('))) {
         const qsizetype close = rest.indexOf(QLatin1Char(')'));
         if (close < 0)
@@ -290,20 +386,21 @@ std::optional<RegistryValue> parseData(Lines &lines, QStringView data)
         return std::nullopt;
 
     // Continuation lines are gathered once, each trimmed, into one list.
-    QStringView first = rest.mid(1).trimmed();
+    View first = rest.mid(1).trimmed();
     std::optional<QByteArray> bytes;
-    if (!first.endsWith(Separator)) {
-        bytes = parseHexList(first);
+    if (!first.endsWith(QLatin1Char('\\'))) {
+        bytes = parseHexList<mode>(first);
     } else {
-        QString list = first.toString();
-        while (list.endsWith(Separator)) {
-            list.chop(1);
+        Joined<View> list;
+        list.append(first);
+        while (list.view().endsWith(QLatin1Char('\\'))) {
+            list.text.chop(1);
             if (lines.atEnd())
                 return std::nullopt;
-            list += lines.next().trimmed();
+            list.append(lines.next().trimmed());
             chopTrailingSpace(list);
         }
-        bytes = parseHexList(list);
+        bytes = parseHexList<mode>(list.view());
     }
     if (!bytes)
         return std::nullopt;
@@ -311,14 +408,15 @@ std::optional<RegistryValue> parseData(Lines &lines, QStringView data)
     return value;
 }
 
-std::optional<RegistryValue> parseValueLine(Lines &lines, QStringView line)
+template<Mode mode, typename View>
+std::optional<RegistryValue> parseValueLine(Lines<View> &lines, View line)
 {
     qsizetype at = skipBlanks(line, 0);
     QString name;
     if (at < line.size() && line.at(at) == QLatin1Char('@')) {
         ++at;
     } else {
-        auto quotedName = readQuoted(line, at);
+        auto quotedName = readQuoted<mode>(line, at);
         if (!quotedName)
             return std::nullopt;
         name = std::move(*quotedName);
@@ -328,10 +426,26 @@ std::optional<RegistryValue> parseValueLine(Lines &lines, QStringView line)
         return std::nullopt;
     at = skipBlanks(line, at + 1);
 
-    auto value = parseData(lines, line.mid(at));
+    auto value = parseData<mode>(lines, line.mid(at));
     if (value)
         value->name = std::move(name);
     return value;
+}
+
+// Whether every byte is ASCII, eight at a time.
+bool isAscii(QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    quint64 high = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        high |= word;
+    }
+    for (; at != end; ++at)
+        high |= uchar(*at);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 // Below this many names a scan of the hashes beats building a hash table.
@@ -382,13 +496,14 @@ void RegistryHive::addName(NameIndex &index, size_t hash)
 
 namespace {
 
-// "[HKEY_CURRENT_USER\path]" gives the path, "[HKEY_CURRENT_USER]" the empty path.
-std::optional<QString> parseSection(QStringView line)
+// "[HKEY_CURRENT_USER\\path]" gives the path, "[HKEY_CURRENT_USER]" the empty path.
+template<typename View>
+std::optional<QString> parseSection(View line)
 {
-    const QStringView trimmed = line.trimmed();
+    const View trimmed = line.trimmed();
     if (!trimmed.startsWith(QLatin1Char('[')) || !trimmed.endsWith(QLatin1Char(']')))
         return std::nullopt;
-    const QStringView inner = trimmed.mid(1, trimmed.size() - 2);
+    const View inner = trimmed.mid(1, trimmed.size() - 2);
     const qsizetype slash = inner.indexOf(Separator);
     if (inner.left(slash < 0 ? inner.size() : slash).compare(Root, Qt::CaseInsensitive) != 0)
         return std::nullopt;
@@ -404,51 +519,102 @@ std::optional<QString> parseSection(QStringView line)
 
 std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
 {
+    RegistryHive hive;
     QByteArrayView bytes(fileContents);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-
-    RegistryHive hive;
     if (bytes.isEmpty())
         return hive;
+
+    if (isAscii(bytes)) {
+        // Values are built from the file's bytes when first asked for, so the
+        // bytes are kept; bytes only lent to us (fromRawData, which has no
+        // capacity of its own) are copied.
+        hive.m_source = fileContents.capacity() > 0
+            ? fileContents
+            : QByteArray(fileContents.constData(), fileContents.size());
+        const qsizetype skipped = fileContents.size() - bytes.size();
+        if (!hive.parseText(QLatin1StringView(hive.m_source).sliced(skipped)))
+            return std::nullopt;
+        return hive;
+    }
 
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(bytes);
     if (decode.hasError())
         return std::nullopt;
-
-    Lines lines(text);
-    if (lines.next().trimmed() != Header)
+    if (!hive.parseText(QStringView(text)))
         return std::nullopt;
+    return hive;
+}
+
+template<typename View>
+bool RegistryHive::parseText(View text)
+{
+    // ASCII text stays in m_source: its values are only checked here.
+    constexpr bool lazy = std::is_same_v<View, QLatin1StringView>;
+    Lines<View> lines(text);
+    if (lines.next().trimmed() != Header)
+        return false;
 
     qsizetype current = -1;
     while (!lines.atEnd()) {
-        const QStringView line = lines.next();
-        const QStringView trimmed = line.trimmed();
+        const View line = lines.next();
+        const View trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
         if (trimmed.startsWith(QLatin1Char('['))) {
             const auto path = parseSection(line);
             if (!path)
-                return std::nullopt;
+                return false;
             // A key named twice gathers the values of both sections, as an import would.
-            current = hive.sectionFor(*path);
+            current = sectionFor(*path);
             continue;
         }
         if (current < 0)
-            return std::nullopt;
-        const auto value = parseValueLine(lines, line);
-        if (!value)
-            return std::nullopt;
-        putValue(hive.m_keys[current], *value);
+            return false;
+        if constexpr (lazy) {
+            if (!parseValueLine<Mode::Check>(lines, line))
+                return false;
+            Key &key = m_keys[current];
+            const qsizetype start = line.data() - m_source.constData();
+            m_pending.push_back({start, text.data() + lines.endOfLast() - m_source.constData()});
+            if (key.lastPending >= 0)
+                m_pending[size_t(key.lastPending)].next = qsizetype(m_pending.size() - 1);
+            else
+                key.firstPending = qsizetype(m_pending.size() - 1);
+            key.lastPending = qsizetype(m_pending.size() - 1);
+        } else {
+            const auto value = parseValueLine<Mode::Build>(lines, line);
+            if (!value)
+                return false;
+            putValue(m_keys[current], *value);
+        }
     }
-    return hive;
+    return true;
+}
+
+const RegistryHive::Key &RegistryHive::builtKey(qsizetype index) const
+{
+    Key &key = m_keys[index];
+    for (qsizetype at = std::exchange(key.firstPending, -1); at >= 0;) {
+        const Pending &pending = m_pending.at(size_t(at));
+        Lines<QLatin1StringView> lines(
+            QLatin1StringView(m_source.constData() + pending.start, pending.end - pending.start));
+        // The whole file was checked when parsed, so each line builds.
+        if (const auto value = parseValueLine<Mode::Build>(lines, lines.next()))
+            putValue(key, *value);
+        at = pending.next;
+    }
+    key.lastPending = -1;
+    return key;
 }
 
 QByteArray RegistryHive::serialize() const
 {
     QString out = Header + QStringLiteral("\n\n");
-    for (const Key &key : m_keys) {
+    for (qsizetype index = 0; index < m_keys.size(); ++index) {
+        const Key &key = builtKey(index);
         out += QLatin1Char('[');
         out += Root;
         if (!key.path.isEmpty()) {
@@ -491,7 +657,7 @@ bool RegistryHive::operator==(const RegistryHive &other) const
         return false;
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
         if (m_keys.at(i).path != other.m_keys.at(i).path
-            || m_keys.at(i).values != other.m_keys.at(i).values)
+            || builtKey(i).values != other.builtKey(i).values)
             return false;
     }
     return true;
@@ -590,14 +756,16 @@ const RegistryHive::Key *RegistryHive::findKey(const QString &path) const
     const qsizetype node = findNode(normalizedPath(path));
     if (node < 0 || m_nodes.at(node).key < 0)
         return nullptr;
-    return &m_keys.at(m_nodes.at(node).key);
+    return &builtKey(m_nodes.at(node).key);
 }
 
 RegistryHive::Key &RegistryHive::keyForWriting(const QString &path)
 {
     createKey(path);
     // Only a key that exists through a key below it, or the root, lacks its section.
-    return m_keys[sectionFor(normalizedPath(path))];
+    const qsizetype index = sectionFor(normalizedPath(path));
+    builtKey(index);
+    return m_keys[index];
 }
 
 void RegistryHive::putValue(Key &key, const RegistryValue &value)

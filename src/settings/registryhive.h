@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The current user's hive as held in a file in the text syntax of exported
 // registry files: ordered keys below HKEY_CURRENT_USER, each with its ordered
@@ -63,6 +64,17 @@ private:
         QString path;
         QList<RegistryValue> values;
         NameIndex byName;
+        // Values of the file not built yet, in file order: a list through m_pending.
+        qsizetype firstPending = -1;
+        qsizetype lastPending = -1;
+    };
+    // A value of the file, checked but not built: its text from its line to
+    // the end of its last continuation line, in m_source.
+    struct Pending
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        qsizetype next = -1;
     };
     // One level of the key tree, whether or not it has a section of its own:
     // a key exists when its node does.
@@ -73,6 +85,11 @@ private:
         QList<qsizetype> children;
         NameIndex byName;
     };
+
+    template<typename View>
+    bool parseText(View text);
+    // The key with the file's values built.
+    const Key &builtKey(qsizetype index) const;
 
     template<typename NameAt>
     static qsizetype findName(const NameIndex &index, QStringView name, size_t hash,
@@ -88,6 +105,11 @@ private:
     Key &keyForWriting(const QString &path);
     static void putValue(Key &key, const RegistryValue &value);
 
-    QList<Key> m_keys;
+    // A file that is all ASCII is kept, and its values are built when a key
+    // is first used: parsing then costs little more than reading. Building
+    // changes nothing that can be seen, hence mutable.
+    QByteArray m_source;
+    std::vector<Pending> m_pending;
+    mutable QList<Key> m_keys;
     QList<Node> m_nodes {Node {}}; // the first is HKEY_CURRENT_USER
 };

@@ -175,6 +175,28 @@ std::optional<QByteArray> readHiveFile(const QString &path, bool &exists, struct
     return contents;
 }
 
+// The file read and parsed, with what identifies it; nullopt when it cannot
+// be read or this syntax cannot read it.
+struct HiveOnDisk
+{
+    RegistryHive hive;
+    bool exists = false;
+    struct stat info {};
+};
+
+std::optional<HiveOnDisk> readHive(const QString &path)
+{
+    HiveOnDisk read;
+    const auto contents = readHiveFile(path, read.exists, read.info);
+    if (!contents)
+        return std::nullopt;
+    auto parsed = RegistryHive::parse(*contents);
+    if (!parsed)
+        return std::nullopt;
+    read.hive = std::move(*parsed);
+    return read;
+}
+
 bool writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype total = 0;
@@ -401,18 +423,13 @@ bool SettingsStore::load()
         QLockFile lock(m_hivePath + QStringLiteral(".lock"));
         if (!lockHive(lock))
             return false;
-        bool exists = false;
-        struct stat info {};
-        const auto contents = readHiveFile(m_hivePath, exists, info);
-        if (!contents)
-            return false;
-        auto parsed = RegistryHive::parse(*contents);
-        if (!parsed)
+        auto read = readHive(m_hivePath);
+        if (!read)
             return false;
         for (const Change &change : std::as_const(m_unsaved))
-            apply(*parsed, change);
-        m_identity = exists ? identityOf(info) : Identity {};
-        m_hive = std::move(parsed);
+            apply(read->hive, change);
+        m_identity = read->exists ? identityOf(read->info) : Identity {};
+        m_hive = std::move(read->hive);
         return true;
     } catch (const std::exception &) {
         // Out of memory, most likely: the file is as unreadable as a broken one.
@@ -438,34 +455,30 @@ bool SettingsStore::flush()
             return false;
 
         // Read afresh: another instance may have written since our last look.
-        bool exists = false;
-        struct stat info {};
-        const auto contents = readHiveFile(m_hivePath, exists, info);
-        if (!contents)
-            return false;
-        auto hive = RegistryHive::parse(*contents);
+        auto read = readHive(m_hivePath);
         // A file this syntax cannot read is the user's to mend; it is never overwritten.
-        if (!hive)
+        if (!read)
             return false;
-        bool changed = !exists;
+        RegistryHive &hive = read->hive;
+        bool changed = !read->exists;
         for (const Change &change : std::as_const(m_unsaved))
-            changed = apply(*hive, change) || changed;
+            changed = apply(hive, change) || changed;
 
         if (changed) {
-            const QByteArray updated = hive->serialize();
+            const QByteArray updated = hive.serialize();
             const auto reread = RegistryHive::parse(updated);
-            if (updated.size() > MaxFileSize || !reread || !(*reread == *hive)
+            if (updated.size() > MaxFileSize || !reread || !(*reread == hive)
                 || !replaceHiveFile(m_hivePath, updated))
                 return false;
             // Still under the lock: what is there now is what was just written.
             const auto written = statFile(m_hivePath);
             if (!written || !written->exists)
                 return false;
-            info = written->info;
+            read->info = written->info;
         }
         m_unsaved.clear();
         m_unsavedByName.clear();
-        m_identity = identityOf(info);
+        m_identity = identityOf(read->info);
         m_hive = std::move(hive);
         return true;
     } catch (const std::exception &) {
