@@ -79,6 +79,34 @@ double medianMicroseconds(int runs, const std::function<void()> &work)
 
 } // namespace
 
+// The shapes that once took tens of seconds, at the sizes they were seen at:
+// a 1 MiB hex value, 20,000 keys, and 64 Ki values in one key.
+QByteArray issueShape(qsizetype which)
+{
+    if (which == 0) {
+        RegistryValue value;
+        value.name = QStringLiteral("Blob");
+        value.kind = RegistryValue::Binary;
+        value.data.resize(1024 * 1024);
+        for (qsizetype i = 0; i < value.data.size(); ++i)
+            value.data[i] = char(i * 131 % 251);
+        RegistryHive hive;
+        hive.setValue(QStringLiteral("Orvane"), value);
+        return hive.serialize();
+    }
+    QByteArray file = Header;
+    if (which == 1) {
+        for (int k = 0; k < 20000; ++k)
+            file += "[HKEY_CURRENT_USER\\Software\\Key " + QByteArray::number(k) + "]\n\"Value\"=\""
+                + QByteArray::number(k) + "\"\n\n";
+        return file;
+    }
+    file += "[HKEY_CURRENT_USER\\Orvane]\n";
+    for (int v = 0; v < 65536; ++v)
+        file += "\"Value " + QByteArray::number(v) + "\"=\"" + QByteArray::number(v) + "\"\n";
+    return file;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -92,36 +120,47 @@ int main(int argc, char *argv[])
         qsizetype size;
         int runs;
     } sizes[] = {{"1 KB", 1000, 2001}, {"1 MB", 1000 * 1000, 41}, {"10 MB", 10 * 1000 * 1000, 9}};
-
     bool met = true;
+    // False when the file cannot be written or does not parse.
+    const auto measure = [&](const char *shape, const char *sizeName, const QByteArray &contents,
+                             int runs) {
+        const QString path = dir.filePath(QStringLiteral("registry.reg"));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(contents) != contents.size())
+            return false;
+        out.close();
+
+        qsizetype sink = 0;
+        const double read = medianMicroseconds(runs, [&] {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                sink += file.readAll().size();
+        });
+        const double parse = medianMicroseconds(runs, [&] {
+            const auto hive = RegistryHive::parse(contents);
+            sink += hive ? hive->keys().size() : -1;
+        });
+        if (sink < 0)
+            return false;
+        const double ratio = parse / read;
+        met = met && ratio <= 10.0;
+        std::printf("%-16s %-6s %10lld %12.1f %12.1f %7.2f\n", shape, sizeName, qlonglong(contents.size()),
+                    read, parse, ratio);
+        return true;
+    };
+
     std::printf("%-16s %-6s %10s %12s %12s %7s\n", "shape", "size", "bytes", "read (us)", "parse (us)",
                 "ratio");
     for (const auto &shape : shapes) {
         for (const auto &size : sizes) {
-            const QByteArray contents = shape.make(size.size);
-            const QString path = dir.filePath(QStringLiteral("registry.reg"));
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(contents) != contents.size())
+            if (!measure(shape.name, size.name, shape.make(size.size), size.runs))
                 return 2;
-            out.close();
-
-            qsizetype sink = 0;
-            const double read = medianMicroseconds(size.runs, [&] {
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly))
-                    sink += file.readAll().size();
-            });
-            const double parse = medianMicroseconds(size.runs, [&] {
-                const auto hive = RegistryHive::parse(contents);
-                sink += hive ? hive->keys().size() : -1;
-            });
-            if (sink < 0)
-                return 3;
-            const double ratio = parse / read;
-            met = met && ratio <= 10.0;
-            std::printf("%-16s %-6s %10lld %12.1f %12.1f %7.2f\n", shape.name, size.name,
-                        qlonglong(contents.size()), read, parse, ratio);
         }
+    }
+    const char *issueShapes[] = {"1 MiB hex value", "20,000 keys", "64 Ki values"};
+    for (qsizetype which = 0; which < 3; ++which) {
+        if (!measure(issueShapes[which], "", issueShape(which), 21))
+            return 2;
     }
     std::printf("goal (parse at most 10x read): %s\n", met ? "met" : "NOT met");
     return 0;

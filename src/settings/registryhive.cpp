@@ -63,6 +63,9 @@ bool sameName(QStringView a, QStringView b)
 
 bool isControl(QChar c)
 {
+    // ASCII, by far the most common, without the table lookup.
+    if (c.unicode() < 0x7f)
+        return c.unicode() < 0x20;
     return c.category() == QChar::Other_Control;
 }
 
