@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -266,15 +267,21 @@ private:
     qsizetype m_at = 0;
 };
 
+constexpr auto HexValues = [] {
+    std::array<qint8, 128> values {};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        values[c] = qint8(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) {
+        values[c] = qint8(c - 'a' + 10);
+        values[c - 'a' + 'A'] = qint8(c - 'a' + 10);
+    }
+    return values;
+}();
+
 int hexValue(char16_t c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return c < HexValues.size() ? HexValues[c] : -1;
 }
 
 // Comma-separated bytes of one or two hex digits, blanks around each allowed;
@@ -296,6 +303,13 @@ std::optional<QByteArray> parseHexList(View list)
     if constexpr (mode == Mode::Build)
         bytes.reserve(size / 3 + 1);
     while (true) {
+        // Most lists are "hh," over and over: those go by without the general steps.
+        for (int high, low; at + 3 <= size && (high = hexValue(unit(chars[at]))) >= 0
+             && (low = hexValue(unit(chars[at + 1]))) >= 0 && unit(chars[at + 2]) == ',';
+             at += 3) {
+            if constexpr (mode == Mode::Build)
+                bytes.append(char(high * 16 + low));
+        }
         at = skipSpace(at);
         int value = 0;
         int digits = 0;
