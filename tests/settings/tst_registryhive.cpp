@@ -4,6 +4,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 QByteArray referenceFile(const char *name)
@@ -144,6 +147,80 @@ private slots:
         QCOMPARE(values.size(), 3);
         QCOMPARE(values.at(1), RegistryValue::string("Second", "two"));
         QCOMPARE(values.at(2).name, QStringLiteral("Third"));
+    }
+
+    // A file of ASCII only is read straight from its bytes and its values
+    // built when first used; any other is decoded first. A non-ASCII comment
+    // after the header sends the same file down the second way.
+    void asciiAndDecodedFilesReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("readable");
+        const QByteArray header = "Windows Registry Editor Version 5.00\r\n";
+        QTest::newRow("hand-written") << referenceFile("continued.reg") << true;
+        QTest::newRow("key named twice, names repeated in other case") << header
+                + "[HKEY_CURRENT_USER\\Orvane]\n\"A\"=\"1\"\n\"b\"=dword:2\n"
+                  "[HKEY_CURRENT_USER\\Other]\n\"x\"=\"y\"\n"
+                  "[hkey_current_user\\ORVANE]\n\"a\"=hex:03\n\"B\"=\"two\"\n\"c\"=\"\"\n"
+                                                                       << true;
+        QTest::newRow("many values in one key") << [&] {
+            QByteArray file = header + "[HKEY_CURRENT_USER\\Orvane]\n";
+            for (int v = 0; v < 40; ++v)
+                file += "\"V" + QByteArray::number(v % 25) + "\"=\"" + QByteArray::number(v)
+                    + "\"\n";
+            return file;
+        }() << true;
+        QTest::newRow("hex continued to the end of the file")
+            << header + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=hex:01, 0\\\n  2 ,\\\r\n\t3" << true;
+        QTest::newRow("hex split inside a byte")
+            << header + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=hex:0\\\n1,ab,CD\n"
+            << true;
+        QTest::newRow("blank continuation line")
+            << header + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=hex:01,\\\n\n"
+            << false;
+        QTest::newRow("escapes and blanks") << header
+                + "[HKEY_CURRENT_USER\\Orvane]\n  \"a \\\"b\\\\\" \t= \"c\\\"\\\\d\"  \n@=\"\"\n"
+                                            << true;
+        QTest::newRow("blank in a byte") << header + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=hex:0 1\n"
+                                         << false;
+        QTest::newRow("text after a string")
+            << header + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=\"b\"c\n"
+            << false;
+    }
+
+    void asciiAndDecodedFilesReadAlike()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, readable);
+        QByteArray decoded = file;
+        decoded.insert(decoded.indexOf('\n') + 1, "; \xC3\xA9\n");
+        const auto fromBytes = RegistryHive::parse(file);
+        const auto fromText = RegistryHive::parse(decoded);
+        QCOMPARE(fromBytes.has_value(), readable);
+        QCOMPARE(fromText.has_value(), readable);
+        if (!fromBytes)
+            return;
+        QCOMPARE(fromBytes->serialize(), fromText->serialize());
+        QCOMPARE(*fromBytes, *fromText);
+        for (const QString &key : fromText->keys())
+            QCOMPARE(fromBytes->values(key.toUpper()), fromText->values(key));
+    }
+
+    // The parsed hive keeps what it needs of the file: bytes only lent to it
+    // may change or go away.
+    void valuesOutliveLentBytes()
+    {
+        const QByteArray file
+            = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Orvane]\n"
+              "\"Orvane IP\"=\"10.0.0.1\"\n\"Blob\"=hex:01,\\\n  02\n";
+        auto lent = std::make_unique<char[]>(size_t(file.size()));
+        std::memcpy(lent.get(), file.constData(), size_t(file.size()));
+        const auto hive = RegistryHive::parse(QByteArray::fromRawData(lent.get(), file.size()));
+        std::memset(lent.get(), 'x', size_t(file.size()));
+        lent.reset();
+        QVERIFY(hive);
+        QCOMPARE(hive->text(Program, "orvane ip"), QStringLiteral("10.0.0.1"));
+        QCOMPARE(hive->value(Program, "Blob")->data, QByteArray("\x01\x02"));
     }
 
     void createKeyAddsMissingParentsOnly()
