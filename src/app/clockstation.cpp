@@ -40,6 +40,10 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
 using FormStyle::tahoma;
 
 namespace {
@@ -113,6 +117,7 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
 {
     setObjectName(QStringLiteral("station%1").arg(config.number));
     m_clientSocket.setParent(this);
+    m_connector.setParent(this);
     m_clientSocket.setReadBufferSize(ReadChunk);
     // The module is on the local network; a desktop proxy setting must not reroute it.
     m_clientSocket.setProxy(QNetworkProxy::NoProxy);
@@ -141,7 +146,8 @@ ClockStation::~ClockStation()
 {
     // The program ends with links still open; no station step may run then.
     m_clientSocket.disconnect(this);
-    m_clientSocket.abort();
+    m_connector.disconnect(this);
+    closeLink();
 }
 
 void ClockStation::buildControls(QWidget *page)
@@ -370,10 +376,15 @@ void ClockStation::wireControls()
 
 void ClockStation::wireSocket()
 {
-    connect(&m_clientSocket, &QTcpSocket::connected, this,
-            [this] { userAction(&ClockStation::connectedStep); });
-    connect(&m_clientSocket, &QTcpSocket::disconnected, this,
-            [this] { userAction(&ClockStation::disconnectedStep); });
+    connect(&m_connector, &ModuleConnector::connected, this, &ClockStation::onModuleConnected);
+    connect(&m_connector, &ModuleConnector::failed, this, &ClockStation::onConnectFailed);
+    connect(&m_connector, &ModuleConnector::lookupFailed, this, &ClockStation::onLookupFailed);
+    // Whoever closes the socket, the probe's duplicate must not keep the connection open.
+    connect(&m_clientSocket, &QIODevice::aboutToClose, this, [this] { m_resetProbe.release(); });
+    connect(&m_clientSocket, &QTcpSocket::disconnected, this, [this] {
+        m_resetProbe.release();
+        userAction(&ClockStation::disconnectedStep);
+    });
     connect(&m_clientSocket, &QTcpSocket::readyRead, this,
             [this] { userAction(&ClockStation::readAction); });
     connect(&m_clientSocket, &QTcpSocket::errorOccurred, this, &ClockStation::onSocketError);
@@ -432,7 +443,7 @@ void ClockStation::connectAction()
 {
     const QString state = linkState();
     if (state == Connected) {
-        m_clientSocket.abort(); // runs the disconnected step when the socket was up
+        closeLink(); // runs the disconnected step when the socket was up
         m_connectTimer.stop();
         setLinkState(DisConnected);
         m_tickTimer.stop();
@@ -464,10 +475,42 @@ void ClockStation::openSocket()
         socketFailure(noAddressFailure());
         return;
     }
-    if (m_clientSocket.state() != QAbstractSocket::UnconnectedState)
-        m_clientSocket.abort();
-    m_clientSocket.connectToHost(m_host, ModulePort);
+    closeLink();
+    // Bounds the lookup as well as the connection request.
     m_connectTimer.start();
+    m_connector.start(m_host, ModulePort);
+}
+
+void ClockStation::onModuleConnected(qintptr descriptor)
+{
+    if (!m_clientSocket.setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        const SocketFailure failure = socketFailureFor(m_clientSocket.error(), false)
+                                          .value_or(connectFailureFor(ECONNRESET));
+        runAction(m_services.messages, [this, &failure] { socketFailure(failure); });
+        return;
+    }
+    m_resetProbe.watch(descriptor);
+    userAction(&ClockStation::connectedStep);
+}
+
+void ClockStation::onConnectFailed(int error)
+{
+    runAction(m_services.messages, [this, error] { socketFailure(connectFailureFor(error)); });
+}
+
+void ClockStation::onLookupFailed(QHostInfo::HostInfoError error)
+{
+    const SocketFailure failure
+        = hostLookupFailureFor(error).value_or(*hostLookupFailureFor(QHostInfo::HostNotFound));
+    runAction(m_services.messages, [this, &failure] { socketFailure(failure); });
+}
+
+void ClockStation::closeLink()
+{
+    m_connector.cancel();
+    m_resetProbe.release();
+    m_clientSocket.abort();
 }
 
 void ClockStation::connectedStep()
@@ -491,7 +534,7 @@ void ClockStation::errorRule(int &code)
     if (code == 10060 || code == 10061)
         code = 0;
     m_connectTimer.stop();
-    m_clientSocket.abort(); // runs the disconnected step when the socket was up
+    closeLink(); // runs the disconnected step when the socket was up
     setLinkState(DisConnected);
     m_services.pause.pause(FailurePause);
     if (m_linkErrorCounter == 5)
@@ -511,7 +554,15 @@ void ClockStation::socketFailure(const SocketFailure &failure)
 
 void ClockStation::onSocketError(QAbstractSocket::SocketError error)
 {
-    const auto failure = socketFailureFor(error, linkState() == Connected);
+    std::optional<SocketFailure> failure;
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        // Qt reports a reset like an orderly close; only a reset is a failure.
+        if (m_resetProbe.peerReset())
+            failure = connectionResetFailure(m_sending);
+    } else {
+        failure = socketFailureFor(error, linkState() == Connected);
+    }
+    m_resetProbe.release();
     if (!failure)
         return; // an orderly close: the disconnected notification follows
     // The socket layer finishes its own clean-up after this signal returns;
@@ -526,7 +577,7 @@ void ClockStation::onConnectTimeout()
 {
     if (m_clientSocket.state() == QAbstractSocket::ConnectedState)
         return;
-    m_clientSocket.abort();
+    closeLink();
     runAction(m_services.messages, [this] { socketFailure(connectTimeoutFailure()); });
 }
 
@@ -536,6 +587,8 @@ void ClockStation::send(const QString &command)
     // Straight to the network, as one send: a close right after (the reset)
     // must not discard what was sent before it.
     if (socketUp()) {
+        // A reset met here is reported against "send".
+        const QScopedValueRollback sending(m_sending, true);
         m_clientSocket.write(toWire(command));
         m_clientSocket.flush();
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/rawframefield.h"
+#include "link/moduleconnector.h"
+#include "link/peerresetprobe.h"
 #include "stationconfig.h"
 #include "widgets/repaintpacer.h"
 
@@ -157,6 +159,7 @@ public:
     QPushButton *clearHumidityButton() const { return m_clearHumidityButton; }
     QTimer *tickTimer() { return &m_tickTimer; }
     QTcpSocket *clientSocket() { return &m_clientSocket; }
+    ModuleConnector *connector() { return &m_connector; }
 
 private:
     void buildControls(QWidget *page);
@@ -168,6 +171,11 @@ private:
 
     void setLinkState(const QString &state);
     void openSocket();
+    void onModuleConnected(qintptr descriptor);
+    void onConnectFailed(int error);
+    void onLookupFailed(QHostInfo::HostInfoError error);
+    // Drops a lookup or connect under way and closes the socket.
+    void closeLink();
     void sendTwice(const QString &command);
     // A failure notification: the error rule, then the report of a code it left.
     void socketFailure(const SocketFailure &failure);
@@ -182,6 +190,9 @@ private:
     AppServices &m_services;
 
     QTcpSocket m_clientSocket;
+    ModuleConnector m_connector;
+    PeerResetProbe m_resetProbe;
+    bool m_sending = false;
     QString m_host;
     QTimer m_tickTimer;
     QTimer m_connectTimer;

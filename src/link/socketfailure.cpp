@@ -1,6 +1,7 @@
 #include "socketfailure.h"
 
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -73,6 +74,8 @@ constexpr std::array kTexts {
     CodeText {10053,
               "An established connection was aborted by the software in your host "
               "machine"},
+    CodeText {10024, "Too many open sockets"},
+    CodeText {10051, "A socket operation was attempted to an unreachable network"},
     CodeText {10054, "An existing connection was forcibly closed by the remote host"},
     CodeText {10055,
               "An operation on a socket could not be performed because the system lacked "
@@ -132,6 +135,36 @@ std::optional<SocketFailure> socketFailureFor(QAbstractSocket::SocketError error
     }
     return linkWasUp ? failure(found->codeWhenUp, found->apiWhenUp)
                      : failure(found->code, found->api);
+}
+
+SocketFailure connectFailureFor(int error)
+{
+    struct ErrnoCode
+    {
+        int error;
+        int code;
+    };
+    static constexpr std::array kCodes {
+        ErrnoCode {ECONNREFUSED, 10061}, ErrnoCode {ETIMEDOUT, 10060},
+        ErrnoCode {ECONNRESET, 10054},   ErrnoCode {ECONNABORTED, 10053},
+        ErrnoCode {ENETUNREACH, 10051},  ErrnoCode {EHOSTUNREACH, 10065},
+        ErrnoCode {ENETDOWN, 10050},     ErrnoCode {EADDRNOTAVAIL, 10049},
+        ErrnoCode {EADDRINUSE, 10048},   ErrnoCode {EAFNOSUPPORT, 10047},
+        ErrnoCode {EACCES, 10013},       ErrnoCode {EPERM, 10013},
+        ErrnoCode {ENOBUFS, 10055},      ErrnoCode {ENOMEM, 10055},
+        ErrnoCode {EMFILE, 10024},       ErrnoCode {ENFILE, 10024},
+    };
+    for (const ErrnoCode &entry : kCodes) {
+        if (entry.error == error)
+            return failure(entry.code, Api::Asynchronous);
+    }
+    // Anything else is the unknown socket error, as for Qt's errors above.
+    return failure(kMappings.back().code, Api::Asynchronous);
+}
+
+SocketFailure connectionResetFailure(bool duringSend)
+{
+    return failure(10054, duringSend ? Api::Send : Api::Recv);
 }
 
 std::optional<SocketFailure> hostLookupFailureFor(QHostInfo::HostInfoError error)

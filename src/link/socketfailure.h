@@ -22,6 +22,14 @@ struct SocketFailure
 // not an error.
 std::optional<SocketFailure> socketFailureFor(QAbstractSocket::SocketError error, bool linkWasUp);
 
+// A connection attempt that failed with this errno value, reported as the
+// socket component reports a failed connect: "Asynchronous socket error %d".
+SocketFailure connectFailureFor(int error);
+
+// The module reset a link that was up (Qt calls that a close): 10054,
+// reported against "send" when a send met it, else against "recv".
+SocketFailure connectionResetFailure(bool duringSend);
+
 // A failed name lookup done by the station itself, through QHostInfo, which
 // unlike QAbstractSocket tells a temporary failure (11002) from a name that
 // does not exist (11001). nullopt for NoError.

@@ -28,14 +28,31 @@ QHostAddress moduleAddress(int n)
     return testLoopback(0, 10 + n);
 }
 
-int attemptsIn(const QSignalSpy &states)
+// Counts each time the reset button is switched on while the socket is not
+// up, whichever step does it.
+class ResetOfferWatch : public QObject
 {
-    int attempts = 0;
-    for (const QList<QVariant> &call : states)
-        attempts
-            += call.at(0).value<QAbstractSocket::SocketState>() == QAbstractSocket::ConnectingState;
-    return attempts;
-}
+public:
+    explicit ResetOfferWatch(ClockStation &station)
+        : m_station(station)
+    {
+        station.resetButton()->installEventFilter(this);
+    }
+
+    int offeredWithoutSocket = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && m_station.resetButton()->isEnabled()
+            && m_station.clientSocket()->state() != QAbstractSocket::ConnectedState)
+            ++offeredWithoutSocket;
+        return false;
+    }
+
+private:
+    ClockStation &m_station;
+};
 
 // What a disconnect by the user leaves: no readings, no points.
 void verifyReadingsReset(ClockStation &s)
@@ -51,6 +68,8 @@ void verifyReadingsReset(ClockStation &s)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(FakeClockModule::OnAccept)
 
 class TestClockStationLink : public QObject
 {
@@ -141,32 +160,33 @@ private slots:
         f.start();
         ClockStation &s = f.station(1);
         s.setHost(module.address().toString());
-        QSignalSpy states(s.clientSocket(), &QAbstractSocket::stateChanged);
+        // Each refused connection request ends in one failure of the connector.
+        QSignalSpy attempts(s.connector(), &ModuleConnector::failed);
 
         s.connectButton()->click();
         QTRY_COMPARE(s.linkErrorCounter(), 5);
         QTest::qWait(100);
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
-        QCOMPARE(attemptsIn(states), 5);
+        QCOMPARE(attempts.size(), 5);
         QCOMPARE(f.pause.pauses.size(), 5);
         QVERIFY(f.pause.pauses.at(0) == std::chrono::milliseconds(1000));
         QVERIFY(f.messages.shown.isEmpty());
         // The tick keeps running after the last retry.
         QVERIFY(s.tickTimer()->isActive());
 
-        states.clear();
+        attempts.clear();
         s.connectButton()->click();
         QTRY_COMPARE(s.linkErrorCounter(), 6);
         QTest::qWait(100);
-        QCOMPARE(attemptsIn(states), 1);
+        QCOMPARE(attempts.size(), 1);
         QCOMPARE(f.messages.takeAll(), QStringList {"information: Failed to join network !"});
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
 
-        states.clear();
+        attempts.clear();
         s.connectButton()->click();
         QTRY_COMPARE(s.linkErrorCounter(), 7);
         QTest::qWait(100);
-        QCOMPARE(attemptsIn(states), 1);
+        QCOMPARE(attempts.size(), 1);
         QVERIFY(f.messages.shown.isEmpty());
 
         // A module that answers again is joined; the counter stays.
@@ -174,6 +194,111 @@ private slots:
         s.connectButton()->click();
         QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
         QCOMPARE(s.linkErrorCounter(), 7);
+    }
+
+    // A module that crashes or reboots resets the link: that is a failed
+    // receive on a link that was up, not a close, so the error rule runs, its
+    // retry joins the module again, and the reset is reported after the rule.
+    void aModuleResettingTheLinkRunsTheErrorRule_data()
+    {
+        QTest::addColumn<bool>("frameReadFirst");
+        QTest::addColumn<int>("address");
+        QTest::newRow("after a frame was read") << true << 80;
+        QTest::newRow("with a frame in flight") << false << 81;
+    }
+
+    void aModuleResettingTheLinkRunsTheErrorRule()
+    {
+        QFETCH(bool, frameReadFirst);
+        QFETCH(int, address);
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(address));
+        startConnected(f, module);
+        ClockStation &s = f.station(1);
+        QList<int> countersAtReport;
+        f.messages.onShown = [&] { countersAtReport << s.linkErrorCounter(); };
+
+        module.send("23.4 56");
+        if (frameReadFirst)
+            QTRY_COMPARE(s.humidityField()->text(), QStringLiteral("56"));
+        module.resetLink();
+        QTRY_COMPARE_WITH_TIMEOUT(countersAtReport.size(), 1, 10000);
+        QCOMPARE(countersAtReport, QList<int> {1});
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"error: Windows socket error: An existing connection was forcibly "
+                              "closed by the remote host (10054), on API 'recv'"});
+        QCOMPARE(f.pause.pauses.size(), 1);
+        QVERIFY(module.waitForConnection(2, 10000));
+        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
+        QVERIFY(s.resetButton()->isEnabled());
+        QCOMPARE(s.linkErrorCounter(), 1);
+    }
+
+    // A module that drops every connection as soon as it has accepted it:
+    // every attempt is one connection request and one failure of the error
+    // rule, so the station gives up after five, and the reset is never
+    // offered without a socket, whether the drop is seen while connecting or
+    // by the connected step's first sends.
+    void aModuleDroppingEveryConnectionCostsFiveAttempts_data()
+    {
+        QTest::addColumn<FakeClockModule::OnAccept>("onAccept");
+        QTest::addColumn<int>("address");
+        QTest::newRow("reset on accept") << FakeClockModule::OnAccept::Reset << 82;
+        QTest::newRow("closed on accept") << FakeClockModule::OnAccept::Close << 83;
+    }
+
+    void aModuleDroppingEveryConnectionCostsFiveAttempts()
+    {
+        QFETCH(FakeClockModule::OnAccept, onAccept);
+        QFETCH(int, address);
+        ProgramFixture f;
+        FakeClockModule module(moduleAddress(address));
+        QVERIFY(module.listen());
+        module.setOnAccept(onAccept);
+        f.start();
+        ClockStation &s = f.station(1);
+        s.setHost(module.address().toString());
+        const ResetOfferWatch watch(s);
+
+        s.connectButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 5, 10000);
+        QTest::qWait(300);
+        QCOMPARE(module.connectionCount(), 5);
+        QCOMPARE(s.linkErrorCounter(), 5);
+        QCOMPARE(f.pause.pauses.size(), 5);
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QVERIFY(!s.resetButton()->isEnabled());
+        QCOMPARE(watch.offeredWithoutSocket, 0);
+        // Each failure is a reset of the link, reported once.
+        const QStringList shown = f.messages.takeAll();
+        QCOMPARE(shown.size(), 5);
+        for (const QString &report : shown)
+            QVERIFY2(report.startsWith(QStringLiteral("error: ")) && report.contains("10054"),
+                     qPrintable(report));
+    }
+
+    // A name that cannot be resolved fails each attempt at the lookup; its
+    // report follows the error rule that has already started the retry.
+    // Names under .invalid never resolve and are never sent to a name server.
+    void anUnresolvableNameIsReportedAfterTheErrorRule()
+    {
+        ProgramFixture f;
+        f.start();
+        ClockStation &s = f.station(2);
+        s.setHost(QStringLiteral("clock-module.invalid"));
+        QList<int> countersAtReport;
+        f.messages.onShown = [&] { countersAtReport << s.linkErrorCounter(); };
+
+        s.connectButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 5, 10000);
+        QTest::qWait(100);
+        QCOMPARE(countersAtReport, (QList<int> {1, 2, 3, 4, 5}));
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList(5,
+                             "error: Windows socket error: No such host is known (11001), on "
+                             "API 'ASync Lookup'"));
+        QCOMPARE(f.pause.pauses.size(), 5);
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
     }
 
     void anAttemptThatHangsTimesOut()

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <cerrno>
+
 using Error = QAbstractSocket::SocketError;
 
 class TestSocketFailure : public QObject
@@ -95,6 +97,37 @@ private slots:
         const SocketFailure noAddress = noAddressFailure();
         QCOMPARE(noAddress.code, 1110);
         QCOMPARE(noAddress.report, QStringLiteral("No address specified"));
+    }
+
+    void connectFailures_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("code");
+        QTest::newRow("refused") << int(ECONNREFUSED) << 10061;
+        QTest::newRow("timed out") << int(ETIMEDOUT) << 10060;
+        QTest::newRow("reset while connecting") << int(ECONNRESET) << 10054;
+        QTest::newRow("network unreachable") << int(ENETUNREACH) << 10051;
+        QTest::newRow("host unreachable") << int(EHOSTUNREACH) << 10065;
+        QTest::newRow("anything else") << int(EIO) << 10050;
+    }
+
+    void connectFailures()
+    {
+        QFETCH(int, error);
+        QFETCH(int, code);
+        const SocketFailure failure = connectFailureFor(error);
+        QCOMPARE(failure.code, code);
+        QCOMPARE(failure.report, QStringLiteral("Asynchronous socket error %1").arg(code));
+    }
+
+    void resetOfALinkThatWasUp()
+    {
+        const QString text = QStringLiteral(
+            "Windows socket error: An existing connection was forcibly closed by the remote host "
+            "(10054), on API '%1'");
+        QCOMPARE(connectionResetFailure(false).code, 10054);
+        QCOMPARE(connectionResetFailure(false).report, text.arg("recv"));
+        QCOMPARE(connectionResetFailure(true).report, text.arg("send"));
     }
 
     void lookupFailures()

@@ -164,11 +164,6 @@ private slots:
         s.setHost(server.serverAddress().toString());
 
         s.connectButton()->click();
-        QEXPECT_FAIL("",
-                     "A reset while Qt 6.4 sets up the connection sends it into a reconnect "
-                     "loop and the station stays at \"Trying to connect..\"; remove this mark "
-                     "once each attempt is one connection request and a reset one failure",
-                     Abort);
         QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 5, 3000);
         QTest::qWait(300);
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));

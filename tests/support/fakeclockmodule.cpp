@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/socket.h>
+
 namespace {
 
 constexpr quint16 kModulePort = 2000;
@@ -94,6 +96,18 @@ void FakeClockModule::closeLink()
     m_link = nullptr;
 }
 
+void FakeClockModule::resetLink()
+{
+    if (!m_link)
+        return;
+    // Closing with a zero linger time sends RST instead of FIN.
+    const linger noLinger {1, 0};
+    ::setsockopt(int(m_link->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger,
+                 sizeof noLinger);
+    m_link->abort();
+    m_link = nullptr;
+}
+
 void FakeClockModule::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -105,11 +119,17 @@ void FakeClockModule::accept()
             readFrom(socket);
             socket->deleteLater();
         });
+        if (m_onAccept == OnAccept::Close)
+            closeLink();
+        else if (m_onAccept == OnAccept::Reset)
+            resetLink();
     }
 }
 
 void FakeClockModule::readFrom(QTcpSocket *socket)
 {
+    if (!socket->isOpen())
+        return; // reset by this side: what was unread is gone
     const QByteArray bytes = socket->readAll();
     if (bytes.isEmpty())
         return;

@@ -43,6 +43,13 @@ public:
     void send(const QByteArray &bytes);
     // Orderly close (FIN) of the current connection.
     void closeLink();
+    // Reset (RST) of the current connection, as a module that reboots or
+    // crashes leaves it.
+    void resetLink();
+
+    // What the module does with every connection it accepts from now on.
+    enum class OnAccept { Keep, Close, Reset };
+    void setOnAccept(OnAccept action) { m_onAccept = action; }
 
 signals:
     void bytesReceived();
@@ -57,4 +64,5 @@ private:
     QByteArray m_received;
     QList<QByteArray> m_chunks;
     int m_connectionCount = 0;
+    OnAccept m_onAccept = OnAccept::Keep;
 };
