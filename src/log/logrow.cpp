@@ -31,19 +31,6 @@ std::size_t varintSize(std::uint64_t value)
     return size;
 }
 
-std::uint64_t readVarint(const std::uint8_t *&in)
-{
-    std::uint64_t value = 0;
-    int shift = 0;
-    for (;;) {
-        const std::uint8_t byte = *in++;
-        value |= std::uint64_t(byte & 0x7f) << shift;
-        if (!(byte & 0x80))
-            return value;
-        shift += 7;
-    }
-}
-
 struct CellView
 {
     std::uint64_t column = 0;
@@ -63,7 +50,7 @@ public:
         if (!block)
             return;
         const std::uint8_t *in = block;
-        const std::uint64_t payload = readVarint(in);
+        const std::uint64_t payload = LogRow::readVarint(in);
         m_payloadBegin = m_position = in;
         m_end = in + payload;
     }
@@ -77,8 +64,8 @@ public:
             return false;
         cell.begin = m_position;
         const std::uint8_t *in = m_position;
-        cell.column = readVarint(in);
-        const std::uint64_t lengthAndWidth = readVarint(in);
+        cell.column = LogRow::readVarint(in);
+        const std::uint64_t lengthAndWidth = LogRow::readVarint(in);
         cell.length = lengthAndWidth >> 1;
         cell.wide = lengthAndWidth & 1;
         cell.characters = in;

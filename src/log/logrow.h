@@ -74,7 +74,8 @@ public:
     // Bytes the block holds, for tests and memory estimates.
     std::size_t blockSize() const;
 
-private:
+    // A number of a block's framing: seven bits a byte, low first, the top bit
+    // set on every byte but the last. Moves in past it.
     static std::uint64_t readVarint(const std::uint8_t *&in)
     {
         std::uint64_t value = 0;
@@ -88,6 +89,7 @@ private:
         }
     }
 
+private:
     // malloc'ed, so that a row growing cell by cell can often grow in place.
     struct Free
     {
