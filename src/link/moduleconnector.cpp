@@ -10,6 +10,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+template<typename Value>
+void ModuleConnector::reportLater(void (ModuleConnector::*signal)(Value), Value value)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, signal, value, attempt = m_attempt] {
+            if (attempt == m_attempt)
+                emit(this->*signal)(value);
+        },
+        Qt::QueuedConnection);
+}
+
 ModuleConnector::ModuleConnector(QObject *parent)
     : QObject(parent)
 {
@@ -43,7 +55,7 @@ void ModuleConnector::start(const QString &host, quint16 port)
         return;
     }
     if (isReservedInvalidName(host)) {
-        lookupFailLater(QHostInfo::HostNotFound);
+        reportLater(&ModuleConnector::lookupFailed, QHostInfo::HostNotFound);
         return;
     }
     m_lookupId = QHostInfo::lookupHost(host, this, &ModuleConnector::onLookedUp);
@@ -94,14 +106,14 @@ void ModuleConnector::request(const QHostAddress &address)
 
     const int descriptor = ::socket(where.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (descriptor < 0) {
-        failLater(errno);
+        reportLater(&ModuleConnector::failed, int(errno));
         return;
     }
     if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&where), length) != 0
         && errno != EINPROGRESS) {
         const int error = errno;
         ::close(descriptor);
-        failLater(error);
+        reportLater(&ModuleConnector::failed, error);
         return;
     }
     // Connected or under way: either way the socket turns writable when the
@@ -146,26 +158,4 @@ void ModuleConnector::onWritable()
         return;
     }
     emit connected(descriptor);
-}
-
-void ModuleConnector::failLater(int error)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, error, attempt = m_attempt] {
-            if (attempt == m_attempt)
-                emit failed(error);
-        },
-        Qt::QueuedConnection);
-}
-
-void ModuleConnector::lookupFailLater(QHostInfo::HostInfoError error)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, error, attempt = m_attempt] {
-            if (attempt == m_attempt)
-                emit lookupFailed(error);
-        },
-        Qt::QueuedConnection);
 }

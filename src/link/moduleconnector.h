@@ -43,8 +43,8 @@ private:
     void request(const QHostAddress &address);
     void onLookedUp(const QHostInfo &info);
     void onWritable();
-    void failLater(int error);
-    void lookupFailLater(QHostInfo::HostInfoError error);
+    // Emits signal(value) from the event loop, unless the attempt is dropped first.
+    template<typename Value> void reportLater(void (ModuleConnector::*signal)(Value), Value value);
 
     quint16 m_port = 0;
     int m_lookupId = -1;
