@@ -1,4 +1,5 @@
 #include "programfixture.h"
+#include "serialsettingsstring.h"
 #include "service/comport.h"
 #include "service/provisioningpanel.h"
 #include "service/serialsetupdialog.h"
@@ -76,17 +77,6 @@ SerialSettings changedSettings(const QString &port)
 }
 
 } // namespace
-
-// Lets a failed comparison show both settings.
-char *toString(const SerialSettings &s)
-{
-    return qstrdup(QStringLiteral("{%1, %2 (%3), %4, %5, %6, %7}")
-                       .arg(s.port, s.baudRate)
-                       .arg(s.customBaudRate)
-                       .arg(s.dataBits, s.stopBits, s.parity, s.flowControl())
-                       .toUtf8()
-                       .constData());
-}
 
 class TestProvisioningPanel : public QObject
 {

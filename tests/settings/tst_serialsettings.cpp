@@ -1,6 +1,7 @@
 #include "base/tellarinerror.h"
 #include "hivefiles.h"
 #include "recordingmessages.h"
+#include "serialsettingsstring.h"
 #include "settings/serialsettings.h"
 #include "settings/settingsstore.h"
 
@@ -32,21 +33,6 @@ SerialSettings withSummary(const QString &summary, SerialSettings settings = {})
 }
 
 } // namespace
-
-// Lets a failed comparison show both settings.
-char *toString(const SerialSettings &s)
-{
-    return qstrdup(QStringLiteral("{%1, %2 (%3), %4, %5, %6, rts %7, cts %8, xon %9/%10}")
-                       .arg(s.port, s.baudRate)
-                       .arg(s.customBaudRate)
-                       .arg(s.stopBits, s.dataBits, s.parity)
-                       .arg(int(s.rtsControl))
-                       .arg(s.ctsOutputFlow)
-                       .arg(s.xonXoffIn)
-                       .arg(s.xonXoffOut)
-                       .toUtf8()
-                       .constData());
-}
 
 class TestSerialSettings : public QObject
 {
