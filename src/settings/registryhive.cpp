@@ -5,8 +5,11 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -243,8 +246,9 @@ template<typename View>
 class Lines
 {
 public:
-    explicit Lines(View text)
+    explicit Lines(View text, qsizetype from = 0)
         : m_text(text)
+        , m_at(from)
     {
     }
     bool atEnd() const { return m_at > m_text.size(); }
@@ -259,8 +263,8 @@ public:
             line.chop(1);
         return line;
     }
-    // Where the last line handed out ends, line break not included.
-    qsizetype endOfLast() const { return m_at - 1; }
+    // Where the next line starts; past the end after the last one.
+    qsizetype position() const { return m_at; }
 
 private:
     View m_text;
@@ -449,22 +453,352 @@ std::optional<RegistryValue> parseValueLine(Lines<View> &lines, View line)
     return value;
 }
 
-// Whether every byte is ASCII, eight at a time.
+// Whether every byte is ASCII, 32 at a time.
 bool isAscii(QByteArrayView bytes)
 {
     const char *at = bytes.data();
     const char *const end = at + bytes.size();
-    quint64 high = 0;
-    for (; end - at >= 8; at += 8) {
-        quint64 word;
-        std::memcpy(&word, at, 8);
-        high |= word;
+    quint64 high[4] = {};
+    for (; end - at >= 32; at += 32) {
+        for (int i = 0; i < 4; ++i) {
+            quint64 word;
+            std::memcpy(&word, at + 8 * i, 8);
+            high[i] |= word;
+        }
     }
     for (; at != end; ++at)
-        high |= uchar(*at);
-    return (high & 0x8080808080808080ull) == 0;
+        high[0] |= uchar(*at);
+    return ((high[0] | high[1] | high[2] | high[3]) & 0x8080808080808080ull) == 0;
 }
 
+// Byte-wise steps on eight bytes of ASCII at once. Each byte stays below 0x80,
+// so no sum below carries into the next byte; a result marks a byte by its
+// top bit.
+constexpr quint64 Ones = 0x0101010101010101ull;
+constexpr quint64 Tops = 0x8080808080808080ull;
+
+quint64 load8(const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, 8);
+    return qFromLittleEndian(word);
+}
+
+// The first `count` (below 8) bytes, the others zero.
+quint64 loadTail(const char *at, qsizetype count)
+{
+    quint64 word = 0;
+    for (qsizetype i = count; i-- > 0;)
+        word = word << 8 | uchar(at[i]);
+    return word;
+}
+
+// Bytes at least c.
+quint64 atLeast(quint64 word, char c)
+{
+    return (word + (0x80 - uchar(c)) * Ones) & Tops;
+}
+
+quint64 equalTo(quint64 word, char c)
+{
+    return ~((word ^ (uchar(c) * Ones)) + 0x7f * Ones) & Tops;
+}
+
+quint64 hexDigits(quint64 word)
+{
+    const quint64 lower = word | 0x20 * Ones;
+    return (atLeast(word, '0') & ~atLeast(word, '9' + 1))
+        | (atLeast(lower, 'a') & ~atLeast(lower, 'f' + 1));
+}
+
+// A..Z to a..z, the rest as it is.
+quint64 foldAscii(quint64 word)
+{
+    return word | (atLeast(word, 'A') & ~atLeast(word, 'Z' + 1)) >> 2;
+}
+
+int firstMarked(quint64 marks)
+{
+    return std::countr_zero(marks) / 8;
+}
+
+quint64 mixBits(quint64 h)
+{
+    h ^= h >> 32;
+    h *= 0xd6e8feb86659fd93ull;
+    h ^= h >> 32;
+    h *= 0xd6e8feb86659fd93ull;
+    return h ^ h >> 32;
+}
+
+// The hash of one key name, taken over the UTF-8 of its case-folded form;
+// ASCII text is folded here on the way.
+template<bool foldHere>
+quint64 nameHash(const char *at, qsizetype size, quint64 seed)
+{
+    constexpr quint64 Odd = 0x9e3779b97f4a7c15ull;
+    quint64 h = seed ^ (quint64(size) * Odd);
+    const auto step = [&](quint64 word) {
+        if constexpr (foldHere)
+            word = foldAscii(word);
+        h = std::rotl((h ^ word) * Odd, 29);
+    };
+    for (; size >= 8; at += 8, size -= 8)
+        step(load8(at));
+    if (size > 0)
+        step(loadTail(at, size));
+    return mixBits(h);
+}
+
+// A path's hash from its parent's and its last name's.
+quint64 childHash(quint64 parent, quint64 name)
+{
+    return mixBits((parent ^ name) * 0xff51afd7ed558ccdull + name);
+}
+
+quint64 nameHash(QStringView name, quint64 seed)
+{
+    QVarLengthArray<char, 256> bytes;
+    bytes.reserve(name.size());
+    bool ascii = true;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        bytes.append(char(c.unicode()));
+    }
+    if (ascii)
+        return nameHash<true>(bytes.constData(), bytes.size(), seed);
+    // Folded code point by code point, as a case-insensitive compare does.
+    bytes.clear();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name.at(++i).unicode());
+        c = QChar::toCaseFolded(c);
+        if (c < 0x80) {
+            bytes.append(char(c));
+        } else if (c < 0x800) {
+            bytes.append(char(0xc0 | c >> 6));
+            bytes.append(char(0x80 | (c & 0x3f)));
+        } else if (c < 0x10000) {
+            bytes.append(char(0xe0 | c >> 12));
+            bytes.append(char(0x80 | (c >> 6 & 0x3f)));
+            bytes.append(char(0x80 | (c & 0x3f)));
+        } else {
+            bytes.append(char(0xf0 | c >> 18));
+            bytes.append(char(0x80 | (c >> 12 & 0x3f)));
+            bytes.append(char(0x80 | (c >> 6 & 0x3f)));
+            bytes.append(char(0x80 | (c & 0x3f)));
+        }
+    }
+    return nameHash<false>(bytes.constData(), bytes.size(), seed);
+}
+
+// Equal ASCII without regard to letter case.
+bool sameAscii(const char *a, const char *b, qsizetype size)
+{
+    for (; size >= 8; a += 8, b += 8, size -= 8) {
+        if (foldAscii(load8(a)) != foldAscii(load8(b)))
+            return false;
+    }
+    return size == 0 || foldAscii(loadTail(a, size)) == foldAscii(loadTail(b, size));
+}
+
+bool isHexDigit(char c)
+{
+    return hexValue(uchar(c)) >= 0;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+const char *skipBlanks(const char *at, const char *end)
+{
+    while (at != end && isBlank(*at))
+        ++at;
+    return at;
+}
+
+// The quick steps below read the common forms of an ASCII file. Each gives
+// where the line (or its last continuation line) ends, past its line feed, or
+// nothing when the line is anything else: the general steps then decide, so a
+// file reads the same either way.
+
+// Past the end of a line from `at`, where only blanks may be left.
+const char *lineEnd(const char *at, const char *end)
+{
+    at = skipBlanks(at, end);
+    if (at == end)
+        return end + 1;
+    if (*at == '\n')
+        return at + 1;
+    if (*at == '\r') {
+        if (at + 1 == end)
+            return end + 1;
+        if (at[1] == '\n')
+            return at + 2;
+    }
+    return nullptr;
+}
+
+// Past the closing quote of a quoted text on one line.
+const char *skipQuoted(const char *at, const char *end)
+{
+    ++at;
+    while (true) {
+        for (; end - at >= 8; at += 8) {
+            const quint64 word = load8(at);
+            if (const quint64 marks = equalTo(word, '"') | equalTo(word, '\\') | equalTo(word, '\n')) {
+                at += firstMarked(marks);
+                break;
+            }
+        }
+        while (at != end && *at != '"' && *at != '\\' && *at != '\n')
+            ++at;
+        if (at == end || *at == '\n')
+            return nullptr;
+        if (*at == '"')
+            return at + 1;
+        if (end - at < 2 || (at[1] != '"' && at[1] != '\\'))
+            return nullptr;
+        at += 2;
+    }
+}
+
+// Past a run of "hh," (two hex digits and a comma).
+const char *skipHexTriples(const char *at, const char *end)
+{
+    // 24 bytes are eight triples: which bytes of each word are commas.
+    constexpr quint64 Commas[3] = {0x0000800000800000ull, 0x0080000080000080ull,
+                                   0x8000008000008000ull};
+    for (; end - at >= 24; at += 24) {
+        quint64 wrong = 0;
+        for (int i = 0; i < 3; ++i) {
+            const quint64 word = load8(at + 8 * i);
+            wrong |= ((hexDigits(word) & ~Commas[i]) | (equalTo(word, ',') & Commas[i])) ^ Tops;
+        }
+        if (wrong)
+            break;
+    }
+    while (end - at >= 3 && isHexDigit(at[0]) && isHexDigit(at[1]) && at[2] == ',')
+        at += 3;
+    return at;
+}
+
+// A list of "hh" bytes, wrapped as this class writes it.
+const char *skipHexList(const char *at, const char *end)
+{
+    at = skipBlanks(at, end);
+    const char *lineStart = at;
+    while (true) {
+        at = skipHexTriples(at, end);
+        if (end - at >= 2 && isHexDigit(at[0]) && isHexDigit(at[1]))
+            return lineEnd(at + 2, end);
+        if (at == end || *at != '\\' || at == lineStart || at[-1] != ',')
+            return nullptr;
+        const char *next = lineEnd(at + 1, end);
+        if (!next || next >= end)
+            return nullptr;
+        at = skipBlanks(next, end);
+        if (at == next || at == end || !isHexDigit(*at))
+            return nullptr;
+        lineStart = at;
+    }
+}
+
+bool startsWithFolded(const char *at, const char *end, QLatin1StringView lower)
+{
+    if (end - at < lower.size())
+        return false;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        if ((at[i] >= 'A' && at[i] <= 'Z' ? at[i] + ('a' - 'A') : at[i]) != lower.at(i).toLatin1())
+            return false;
+    }
+    return true;
+}
+
+// A value line from its name on.
+const char *skipValueLine(const char *at, const char *end)
+{
+    if (*at == '@')
+        ++at;
+    else if (!(at = skipQuoted(at, end)))
+        return nullptr;
+    at = skipBlanks(at, end);
+    if (at == end || *at != '=')
+        return nullptr;
+    at = skipBlanks(at + 1, end);
+    if (at == end)
+        return nullptr;
+    if (*at == '"') {
+        at = skipQuoted(at, end);
+        return at ? lineEnd(at, end) : nullptr;
+    }
+    if (startsWithFolded(at, end, QLatin1StringView("dword:"))) {
+        at = skipBlanks(at + 6, end);
+        const char *digits = at;
+        while (at != end && at - digits < 8 && isHexDigit(*at))
+            ++at;
+        return at == digits ? nullptr : lineEnd(at, end);
+    }
+    if (!startsWithFolded(at, end, QLatin1StringView("hex")))
+        return nullptr;
+    at += 3;
+    if (at != end && *at == '(') {
+        const char *digits = ++at;
+        while (at != end && at - digits < 8 && isHexDigit(*at))
+            ++at;
+        if (at == digits || at == end || *at != ')')
+            return nullptr;
+        ++at;
+    }
+    if (at == end || *at != ':')
+        return nullptr;
+    return skipHexList(at + 1, end);
+}
+
+// A section header's path as the quick steps take it: ASCII without
+// control characters, names separated by single backslashes.
+struct SlicedPath
+{
+    const char *start = nullptr; // null when the quick steps cannot tell
+    qsizetype size = 0;
+    const char *lineEnd = nullptr;
+    bool root = false;
+};
+
+// From the opening bracket.
+SlicedPath sliceSection(const char *at, const char *end)
+{
+    constexpr auto Lower = QLatin1StringView("[hkey_current_user");
+    if (!startsWithFolded(at, end, Lower))
+        return {};
+    at += Lower.size();
+    if (at == end)
+        return {};
+    if (*at == ']') {
+        const char *next = lineEnd(at + 1, end);
+        return next ? SlicedPath {at, 0, next, true} : SlicedPath {};
+    }
+    if (*at != '\\')
+        return {};
+    const char *start = ++at;
+    while (at != end && uchar(*at) >= 0x20 && *at != 0x7f)
+        ++at;
+    // The path ends at the last bracket, with only blanks after it.
+    const char *next = lineEnd(at, end);
+    if (!next)
+        return {};
+    while (at != start && isBlank(at[-1]))
+        --at;
+    if (at - start < 2 || at[-1] != ']')
+        return {};
+    return {start, at - 1 - start, next, false};
+}
 // Below this many names a scan of the hashes beats building a hash table.
 constexpr qsizetype IndexedFrom = 9;
 
@@ -550,8 +884,7 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
         hive.m_source = fileContents.capacity() > 0
             ? fileContents
             : QByteArray(fileContents.constData(), fileContents.size());
-        const qsizetype skipped = fileContents.size() - bytes.size();
-        if (!hive.parseText(QLatin1StringView(hive.m_source).sliced(skipped)))
+        if (!hive.parseAscii(fileContents.size() - bytes.size()))
             return std::nullopt;
         return hive;
     }
@@ -565,16 +898,128 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
     return hive;
 }
 
+bool RegistryHive::parseAscii(qsizetype from)
+{
+    const char *const begin = m_source.constData();
+    const char *const end = begin + m_source.size();
+    const QLatin1StringView text(begin, m_source.size());
+    Lines<QLatin1StringView> header(text, from);
+    if (header.next().trimmed() != Header)
+        return false;
+
+    qint32 current = -1;
+    // The values of the current section, from its header's end.
+    qsizetype bodyStart = -1;
+    bool bodyHasValues = false;
+    Prefixes path;
+    const auto openSection = [&](qint32 key, const char *lineStart, const char *next) {
+        if (current >= 0 && bodyHasValues)
+            addBody(current, bodyStart, lineStart - begin);
+        current = key;
+        bodyStart = std::min(next, end) - begin;
+        bodyHasValues = false;
+    };
+    for (const char *at = begin + header.position(); at < end;) {
+        const char *const lineStart = at;
+        at = skipBlanks(at, end);
+        if (at == end)
+            break;
+        if (*at == '\n') {
+            ++at;
+            continue;
+        }
+        if (*at == ';') {
+            const void *lineFeed = std::memchr(at, '\n', size_t(end - at));
+            at = lineFeed ? static_cast<const char *>(lineFeed) + 1 : end;
+            continue;
+        }
+        if ((*at == '"' || *at == '@') && current >= 0) {
+            if (const char *next = skipValueLine(at, end)) {
+                at = next;
+                bodyHasValues = true;
+                continue;
+            }
+        } else if (*at == '[') {
+            const SlicedPath section = sliceSection(at, end);
+            if (section.root) {
+                openSection(keyOf(0), lineStart, section.lineEnd);
+                at = section.lineEnd;
+                continue;
+            }
+            if (section.start) {
+                path.clear();
+                const qsizetype start = section.start - begin;
+                // One trailing backslash is tolerated.
+                const qsizetype size = section.size - (section.start[section.size - 1] == '\\');
+                quint64 hash = m_entries.front().hash;
+                qsizetype nameStart = 0;
+                for (qsizetype i = 0; i <= size; ++i) {
+                    if (i < size && section.start[i] != '\\')
+                        continue;
+                    if (i == nameStart)
+                        break;
+                    hash = childHash(hash, nameHash<true>(section.start + nameStart, i - nameStart, m_seed));
+                    path.append({hash, i});
+                    nameStart = i + 1;
+                }
+                if (nameStart == size + 1) {
+                    openSection(sectionForSlice(start, path), lineStart, section.lineEnd);
+                    at = section.lineEnd;
+                    continue;
+                }
+            }
+        }
+
+        // Anything else takes the general steps.
+        Lines<QLatin1StringView> lines(text, lineStart - begin);
+        const QLatin1StringView line = lines.next();
+        const QLatin1StringView trimmed = line.trimmed();
+        at = begin + lines.position();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            const auto sectionPath = parseSection(line);
+            if (!sectionPath)
+                return false;
+            openSection(sectionFor(*sectionPath), lineStart, at);
+            continue;
+        }
+        if (current < 0 || !parseValueLine<Mode::Check>(lines, line))
+            return false;
+        at = begin + lines.position();
+        bodyHasValues = true;
+    }
+    if (current >= 0 && bodyHasValues)
+        addBody(current, bodyStart, end - begin);
+    return true;
+}
+
+void RegistryHive::addBody(qint32 index, qsizetype start, qsizetype end)
+{
+    Key &key = m_keys[size_t(index)];
+    if (key.bodyStart < 0) {
+        key.bodyStart = start;
+        key.bodyEnd = end;
+        return;
+    }
+    // A key named twice gathers the values of both sections, as an import would.
+    m_moreBodies.push_back({start, end, -1});
+    const auto added = qint32(m_moreBodies.size() - 1);
+    if (key.lastBody >= 0)
+        m_moreBodies[size_t(key.lastBody)].next = added;
+    else
+        key.moreBodies = added;
+    key.lastBody = added;
+}
+
 template<typename View>
 bool RegistryHive::parseText(View text)
 {
-    // ASCII text stays in m_source: its values are only checked here.
-    constexpr bool lazy = std::is_same_v<View, QLatin1StringView>;
     Lines<View> lines(text);
     if (lines.next().trimmed() != Header)
         return false;
 
-    qsizetype current = -1;
+    qint32 current = -1;
     while (!lines.atEnd()) {
         const View line = lines.next();
         const View trimmed = line.trimmed();
@@ -590,53 +1035,82 @@ bool RegistryHive::parseText(View text)
         }
         if (current < 0)
             return false;
-        if constexpr (lazy) {
-            if (!parseValueLine<Mode::Check>(lines, line))
-                return false;
-            Key &key = m_keys[current];
-            const qsizetype start = line.data() - m_source.constData();
-            m_pending.push_back({start, text.data() + lines.endOfLast() - m_source.constData()});
-            if (key.lastPending >= 0)
-                m_pending[size_t(key.lastPending)].next = qsizetype(m_pending.size() - 1);
-            else
-                key.firstPending = qsizetype(m_pending.size() - 1);
-            key.lastPending = qsizetype(m_pending.size() - 1);
-        } else {
-            const auto value = parseValueLine<Mode::Build>(lines, line);
-            if (!value)
-                return false;
-            putValue(m_keys[current], *value);
-        }
+        const auto value = parseValueLine<Mode::Build>(lines, line);
+        if (!value)
+            return false;
+        putValue(valuesForWriting(current), *value);
     }
     return true;
 }
 
-const RegistryHive::Key &RegistryHive::builtKey(qsizetype index) const
+const RegistryHive::Values &RegistryHive::builtKey(qint32 index) const
 {
-    Key &key = m_keys[index];
-    for (qsizetype at = std::exchange(key.firstPending, -1); at >= 0;) {
-        const Pending &pending = m_pending.at(size_t(at));
-        Lines<QLatin1StringView> lines(
-            QLatin1StringView(m_source.constData() + pending.start, pending.end - pending.start));
-        // The whole file was checked when parsed, so each line builds.
-        if (const auto value = parseValueLine<Mode::Build>(lines, lines.next()))
-            putValue(key, *value);
-        at = pending.next;
+    static const Values none;
+    Key &key = m_keys[size_t(index)];
+    if (key.built < 0) {
+        if (key.bodyStart < 0)
+            return none;
+        m_built.emplace_back();
+        key.built = qint32(m_built.size() - 1);
     }
-    key.lastPending = -1;
-    return key;
+    Values &values = m_built[size_t(key.built)];
+    if (key.bodyStart < 0)
+        return values;
+    const auto build = [&](qsizetype start, qsizetype end) {
+        Lines<QLatin1StringView> lines(
+            QLatin1StringView(m_source.constData() + start, end - start));
+        // The whole file was checked when parsed, so each value line builds.
+        while (!lines.atEnd()) {
+            const QLatin1StringView line = lines.next();
+            const QLatin1StringView trimmed = line.trimmed();
+            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+                continue;
+            if (const auto value = parseValueLine<Mode::Build>(lines, line))
+                putValue(values, *value);
+        }
+    };
+    build(std::exchange(key.bodyStart, -1), key.bodyEnd);
+    for (qint32 at = std::exchange(key.moreBodies, -1); at >= 0; at = m_moreBodies[size_t(at)].next)
+        build(m_moreBodies[size_t(at)].start, m_moreBodies[size_t(at)].end);
+    key.lastBody = -1;
+    return values;
+}
+
+RegistryHive::Values &RegistryHive::valuesForWriting(qint32 index)
+{
+    builtKey(index);
+    Key &key = m_keys[size_t(index)];
+    if (key.built < 0) {
+        m_built.emplace_back();
+        key.built = qint32(m_built.size() - 1);
+    }
+    return m_built[size_t(key.built)];
+}
+
+QString RegistryHive::entryPath(qint32 index) const
+{
+    const Entry &entry = m_entries[size_t(index)];
+    if (index == 0)
+        return QString();
+    if (entry.owned)
+        return m_ownedPaths.at(entry.pathStart);
+    return QLatin1StringView(m_source.constData() + entry.pathStart, entry.pathSize);
 }
 
 QByteArray RegistryHive::serialize() const
 {
     QString out = Header + QStringLiteral("\n\n");
-    for (qsizetype index = 0; index < m_keys.size(); ++index) {
-        const Key &key = builtKey(index);
+    for (size_t index = 0; index < m_keys.size(); ++index) {
+        const Values &key = builtKey(qint32(index));
+        const Entry &entry = m_entries[size_t(m_keys[index].entry)];
         out += QLatin1Char('[');
         out += Root;
-        if (!key.path.isEmpty()) {
+        if (m_keys[index].entry != 0) {
             out += Separator;
-            out += key.path;
+            if (entry.owned)
+                out += m_ownedPaths.at(entry.pathStart);
+            else
+                out += QLatin1StringView(m_source.constData() + entry.pathStart, entry.pathSize);
         }
         out += QStringLiteral("]\n");
         for (const RegistryValue &value : key.values)
@@ -672,68 +1146,135 @@ bool RegistryHive::operator==(const RegistryHive &other) const
 {
     if (m_keys.size() != other.m_keys.size())
         return false;
-    for (qsizetype i = 0; i < m_keys.size(); ++i) {
-        if (m_keys.at(i).path != other.m_keys.at(i).path
-            || builtKey(i).values != other.builtKey(i).values)
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (entryPath(m_keys[i].entry) != other.entryPath(other.m_keys[i].entry)
+            || builtKey(qint32(i)).values != other.builtKey(qint32(i)).values)
             return false;
     }
     return true;
 }
 
-qsizetype RegistryHive::findChild(qsizetype node, QStringView name) const
+void RegistryHive::prefixes(QStringView path, Prefixes &out) const
 {
-    const Node &parent = m_nodes.at(node);
-    const qsizetype at = findName(parent.byName, name, foldedHash(name), [&](qsizetype i) {
-        return QStringView(m_nodes.at(parent.children.at(i)).name);
-    });
-    return at < 0 ? -1 : parent.children.at(at);
+    out.clear();
+    quint64 hash = m_entries.front().hash;
+    for (qsizetype at = 0; at <= path.size();) {
+        qsizetype end = path.indexOf(Separator, at);
+        if (end < 0)
+            end = path.size();
+        hash = childHash(hash, nameHash(path.sliced(at, end - at), m_seed));
+        out.append({hash, end});
+        at = end + 1;
+    }
 }
 
-qsizetype RegistryHive::addChild(qsizetype node, QStringView name)
+template<typename Path>
+qint32 RegistryHive::findEntry(quint64 hash, Path path) const
 {
-    m_nodes.append(Node {name.toString(), -1, {}, {}});
-    const qsizetype child = m_nodes.size() - 1;
-    Node &parent = m_nodes[node];
-    parent.children.append(child);
-    addName(parent.byName, foldedHash(name));
-    return child;
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = size_t(hash) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const qint32 index = qint32(m_slots[slot] - 1);
+        const Entry &entry = m_entries[size_t(index)];
+        if (entry.hash != hash)
+            continue;
+        const bool same = [&] {
+            if constexpr (std::is_same_v<Path, QLatin1StringView>) {
+                if (!entry.owned)
+                    return entry.pathSize == path.size()
+                        && sameAscii(m_source.constData() + entry.pathStart, path.data(), path.size());
+            }
+            if (entry.owned)
+                return QStringView(m_ownedPaths.at(entry.pathStart)).compare(path, Qt::CaseInsensitive) == 0;
+            return QLatin1StringView(m_source.constData() + entry.pathStart, entry.pathSize)
+                       .compare(path, Qt::CaseInsensitive) == 0;
+        }();
+        if (same)
+            return index;
+    }
+    return -1;
 }
 
-qsizetype RegistryHive::findNode(QStringView path) const
+qint32 RegistryHive::findEntry(QStringView path) const
 {
     if (path.isEmpty())
         return 0;
-    qsizetype node = 0;
-    qsizetype at = 0;
-    while (node >= 0) {
-        qsizetype end = path.indexOf(Separator, at);
-        if (end < 0)
-            end = path.size();
-        node = findChild(node, path.sliced(at, end - at));
-        if (end == path.size())
-            break;
-        at = end + 1;
-    }
-    return node;
+    Prefixes found;
+    prefixes(path, found);
+    return findEntry(found.back().hash, path);
 }
 
-qsizetype RegistryHive::sectionFor(const QString &path)
+qint32 RegistryHive::addEntry(const Entry &entry)
 {
-    qsizetype node = 0;
-    for (qsizetype at = 0; !path.isEmpty() && at <= path.size();) {
-        qsizetype end = path.indexOf(Separator, at);
-        if (end < 0)
-            end = path.size();
-        const QStringView name = QStringView(path).sliced(at, end - at);
-        const qsizetype child = findChild(node, name);
-        node = child >= 0 ? child : addChild(node, name);
-        at = end + 1;
+    m_entries.push_back(entry);
+    const auto count = m_entries.size();
+    if (count * 2 > m_slots.size()) {
+        // Kept at most half full; the root is never looked up by hash.
+        m_slots.assign(std::max<size_t>(16, m_slots.size() * 4), 0);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = 1; i < count; ++i) {
+            size_t slot = size_t(m_entries[i].hash) & mask;
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & mask;
+            m_slots[slot] = quint32(i + 1);
+        }
+    } else {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = size_t(entry.hash) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = quint32(count);
     }
-    if (m_nodes.at(node).key < 0) {
-        m_keys.append(Key {path, {}, {}});
-        m_nodes[node].key = m_keys.size() - 1;
+    return qint32(count - 1);
+}
+
+qint32 RegistryHive::keyOf(qint32 entry)
+{
+    if (m_entries[size_t(entry)].key < 0) {
+        m_keys.push_back(Key {entry});
+        m_entries[size_t(entry)].key = qint32(m_keys.size() - 1);
     }
-    return m_nodes.at(node).key;
+    return m_entries[size_t(entry)].key;
+}
+
+qint32 RegistryHive::sectionForSlice(qsizetype start, const Prefixes &path)
+{
+    const QLatin1StringView whole(m_source.constData() + start, path.back().size);
+    qint32 found = findEntry(path.back().hash, whole);
+    if (found < 0) {
+        found = addEntry({path.back().hash, start, whole.size(), -1, false});
+        // A key exists when a key below it has a section: its parents are
+        // entered too, up to the first that already was.
+        for (qsizetype i = path.size() - 1; i-- > 0;) {
+            const QLatin1StringView parent = whole.first(path[i].size);
+            if (findEntry(path[i].hash, parent) >= 0)
+                break;
+            addEntry({path[i].hash, start, parent.size(), -1, false});
+        }
+    }
+    return keyOf(found);
+}
+
+qint32 RegistryHive::sectionFor(const QString &path)
+{
+    if (path.isEmpty())
+        return keyOf(0);
+    Prefixes found;
+    prefixes(path, found);
+    qint32 entry = findEntry(found.back().hash, QStringView(path));
+    if (entry < 0) {
+        m_ownedPaths.append(path);
+        entry = addEntry({found.back().hash, m_ownedPaths.size() - 1, path.size(), -1, true});
+        for (qsizetype i = found.size() - 1; i-- > 0;) {
+            const QStringView parent = QStringView(path).first(found[i].size);
+            if (findEntry(found[i].hash, parent) >= 0)
+                break;
+            m_ownedPaths.append(parent.toString());
+            addEntry({found[i].hash, m_ownedPaths.size() - 1, parent.size(), -1, true});
+        }
+    }
+    return keyOf(entry);
 }
 
 bool RegistryHive::hasKey(const QString &path) const
@@ -741,7 +1282,7 @@ bool RegistryHive::hasKey(const QString &path) const
     const QString normalized = normalizedPath(path);
     if (normalized.isEmpty())
         return path.isEmpty();
-    return findNode(normalized) >= 0;
+    return findEntry(normalized) >= 0;
 }
 
 void RegistryHive::createKey(const QString &path)
@@ -749,43 +1290,35 @@ void RegistryHive::createKey(const QString &path)
     if (!isValidKeyPath(path))
         return;
     const QString normalized = normalizedPath(path);
+    Prefixes found;
+    if (!normalized.isEmpty())
+        prefixes(normalized, found);
     // Each missing key on the way gets a section of its own.
-    qsizetype node = 0;
-    for (qsizetype at = 0; !normalized.isEmpty() && at <= normalized.size();) {
-        qsizetype end = normalized.indexOf(Separator, at);
-        if (end < 0)
-            end = normalized.size();
-        const QStringView name = QStringView(normalized).sliced(at, end - at);
-        const qsizetype child = findChild(node, name);
-        if (child >= 0) {
-            node = child;
-        } else {
-            node = addChild(node, name);
-            m_keys.append(Key {normalized.left(end), {}, {}});
-            m_nodes[node].key = m_keys.size() - 1;
-        }
-        at = end + 1;
+    for (const Prefix &prefix : found) {
+        const QStringView name = QStringView(normalized).first(prefix.size);
+        if (findEntry(prefix.hash, name) >= 0)
+            continue;
+        m_ownedPaths.append(name.toString());
+        keyOf(addEntry({prefix.hash, m_ownedPaths.size() - 1, name.size(), -1, true}));
     }
 }
 
-const RegistryHive::Key *RegistryHive::findKey(const QString &path) const
+const RegistryHive::Values *RegistryHive::findKey(const QString &path) const
 {
-    const qsizetype node = findNode(normalizedPath(path));
-    if (node < 0 || m_nodes.at(node).key < 0)
+    const qint32 entry = findEntry(normalizedPath(path));
+    if (entry < 0 || m_entries[size_t(entry)].key < 0)
         return nullptr;
-    return &builtKey(m_nodes.at(node).key);
+    return &builtKey(m_entries[size_t(entry)].key);
 }
 
-RegistryHive::Key &RegistryHive::keyForWriting(const QString &path)
+RegistryHive::Values &RegistryHive::keyForWriting(const QString &path)
 {
     createKey(path);
     // Only a key that exists through a key below it, or the root, lacks its section.
-    const qsizetype index = sectionFor(normalizedPath(path));
-    builtKey(index);
-    return m_keys[index];
+    return valuesForWriting(sectionFor(normalizedPath(path)));
 }
 
-void RegistryHive::putValue(Key &key, const RegistryValue &value)
+void RegistryHive::putValue(Values &key, const RegistryValue &value)
 {
     const size_t hash = foldedHash(value.name);
     const qsizetype at = findName(key.byName, value.name, hash,
@@ -802,7 +1335,7 @@ void RegistryHive::putValue(Key &key, const RegistryValue &value)
 
 const RegistryValue *RegistryHive::value(const QString &keyPath, const QString &name) const
 {
-    const Key *key = findKey(keyPath);
+    const Values *key = findKey(keyPath);
     if (!key)
         return nullptr;
     const qsizetype at = findName(key->byName, name, foldedHash(name),
@@ -828,15 +1361,51 @@ void RegistryHive::setValue(const QString &keyPath, const RegistryValue &value)
 
 QList<RegistryValue> RegistryHive::values(const QString &keyPath) const
 {
-    const Key *key = findKey(keyPath);
+    const Values *key = findKey(keyPath);
     return key ? key->values : QList<RegistryValue>();
 }
 
 QStringList RegistryHive::keys() const
 {
+    // The paths of the file go out in one block of text that their strings
+    // share, as copies of one string share it: a string each would cost more
+    // than the rest of reading the file. The block stays while any of them
+    // does; changing one detaches it as usual.
+    qsizetype shared = 0;
+    qsizetype total = 0;
+    for (const Key &key : m_keys) {
+        const Entry &entry = m_entries[size_t(key.entry)];
+        if (key.entry != 0 && !entry.owned) {
+            ++shared;
+            total += entry.pathSize + 1;
+        }
+    }
     QStringList paths;
-    paths.reserve(m_keys.size());
-    for (const Key &key : m_keys)
-        paths.append(key.path);
+    paths.reserve(qsizetype(m_keys.size()));
+    QString block;
+    QTypedArrayData<char16_t> *header = nullptr;
+    char16_t *out = nullptr;
+    if (shared > 0) {
+        block = QString(total, Qt::Uninitialized);
+        out = block.data_ptr().data();
+        header = block.data_ptr().d_ptr();
+        // Each string below holds a reference of its own.
+        header->ref_.storeRelaxed(int(1 + shared));
+    }
+    for (const Key &key : m_keys) {
+        const Entry &entry = m_entries[size_t(key.entry)];
+        if (key.entry == 0) {
+            paths.append(QString());
+        } else if (entry.owned) {
+            paths.append(m_ownedPaths.at(entry.pathStart));
+        } else {
+            const char *from = m_source.constData() + entry.pathStart;
+            for (qsizetype i = 0; i < entry.pathSize; ++i)
+                out[i] = uchar(from[i]);
+            out[entry.pathSize] = 0;
+            paths.append(QString(QString::DataPointer(header, out, entry.pathSize)));
+            out += entry.pathSize + 1;
+        }
+    }
     return paths;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <vector>
@@ -59,57 +60,89 @@ private:
         QHash<size_t, qsizetype> first;
         bool shared = false; // some hash is held by two different names
     };
-    struct Key
+    // A key's values once built.
+    struct Values
     {
-        QString path;
         QList<RegistryValue> values;
         NameIndex byName;
-        // Values of the file not built yet, in file order: a list through m_pending.
-        qsizetype firstPending = -1;
-        qsizetype lastPending = -1;
     };
-    // A value of the file, checked but not built: its text from its line to
-    // the end of its last continuation line, in m_source.
-    struct Pending
+    // A key path that exists, with or without a section of its own: a key
+    // exists when a key below it has a section. Its path is a slice of
+    // m_source, or one of m_ownedPaths.
+    struct Entry
+    {
+        quint64 hash = 0; // of the case-folded path, see pathHash()
+        qsizetype pathStart = 0;
+        qsizetype pathSize = 0;
+        qint32 key = -1; // its section in m_keys
+        bool owned = false;
+    };
+    // A stretch of the file below a section header, checked but not built.
+    struct Body
     {
         qsizetype start = 0;
         qsizetype end = 0;
-        qsizetype next = -1;
+        qint32 next = -1;
     };
-    // One level of the key tree, whether or not it has a section of its own:
-    // a key exists when its node does.
-    struct Node
+    // A key with a section, in the order written.
+    struct Key
     {
-        QString name;
-        qsizetype key = -1; // index of its section in m_keys
-        QList<qsizetype> children;
-        NameIndex byName;
+        qint32 entry = 0;
+        qint32 built = -1; // in m_built
+        // The values of the file not built yet: the first section's in
+        // bodyStart..bodyEnd, further sections' through m_moreBodies.
+        qint32 moreBodies = -1;
+        qint32 lastBody = -1;
+        qsizetype bodyStart = -1;
+        qsizetype bodyEnd = -1;
     };
+    // A path's prefixes (the path itself last): their hashes and lengths.
+    struct Prefix
+    {
+        quint64 hash;
+        qsizetype size;
+    };
+    using Prefixes = QVarLengthArray<Prefix, 16>;
 
+    bool parseAscii(qsizetype from);
     template<typename View>
     bool parseText(View text);
     // The key with the file's values built.
-    const Key &builtKey(qsizetype index) const;
+    const Values &builtKey(qint32 index) const;
+    Values &valuesForWriting(qint32 index);
+    void addBody(qint32 key, qsizetype start, qsizetype end);
 
     template<typename NameAt>
     static qsizetype findName(const NameIndex &index, QStringView name, size_t hash,
                               NameAt nameAt);
     static void addName(NameIndex &index, size_t hash);
-    qsizetype findNode(QStringView normalizedPath) const;
-    qsizetype findChild(qsizetype node, QStringView name) const;
-    qsizetype addChild(qsizetype node, QStringView name);
+
+    void prefixes(QStringView normalizedPath, Prefixes &out) const;
+    template<typename Path>
+    qint32 findEntry(quint64 hash, Path path) const;
+    qint32 findEntry(QStringView normalizedPath) const;
+    qint32 addEntry(const Entry &entry);
+    qint32 keyOf(qint32 entry);
+    QString entryPath(qint32 entry) const;
     // The section of a valid, normalized path, added (without parent
     // sections) when missing.
-    qsizetype sectionFor(const QString &normalizedPath);
-    const Key *findKey(const QString &path) const;
-    Key &keyForWriting(const QString &path);
-    static void putValue(Key &key, const RegistryValue &value);
+    qint32 sectionFor(const QString &normalizedPath);
+    // The same for a path of the file, given by its prefixes.
+    qint32 sectionForSlice(qsizetype start, const Prefixes &prefixes);
+    const Values *findKey(const QString &path) const;
+    Values &keyForWriting(const QString &path);
+    static void putValue(Values &key, const RegistryValue &value);
 
     // A file that is all ASCII is kept, and its values are built when a key
     // is first used: parsing then costs little more than reading. Building
     // changes nothing that can be seen, hence mutable.
     QByteArray m_source;
-    std::vector<Pending> m_pending;
-    mutable QList<Key> m_keys;
-    QList<Node> m_nodes {Node {}}; // the first is HKEY_CURRENT_USER
+    quint64 m_seed = QHashSeed::globalSeed();
+    std::vector<Entry> m_entries {Entry {}}; // the first is HKEY_CURRENT_USER
+    // Open addressing by the hash of the path: entry index + 1, 0 when free.
+    std::vector<quint32> m_slots;
+    QList<QString> m_ownedPaths;
+    std::vector<Body> m_moreBodies;
+    mutable std::vector<Key> m_keys;
+    mutable std::vector<Values> m_built;
 };
