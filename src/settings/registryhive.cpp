@@ -7,10 +7,15 @@
 
 #include <QtEndian>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -606,6 +611,18 @@ bool sameAscii(const char *a, const char *b, qsizetype size)
     return size == 0 || foldAscii(loadTail(a, size)) == foldAscii(loadTail(b, size));
 }
 
+// The first c from `at`, or `end`.
+const char *find(const char *at, const char *end, char c)
+{
+    for (; end - at >= 8; at += 8) {
+        if (const quint64 found = equalTo(load8(at), c))
+            return at + firstMarked(found);
+    }
+    while (at != end && *at != c)
+        ++at;
+    return at;
+}
+
 bool isHexDigit(char c)
 {
     return hexValue(uchar(c)) >= 0;
@@ -645,20 +662,38 @@ const char *lineEnd(const char *at, const char *end)
     return nullptr;
 }
 
+// The first quote, backslash or line feed from `at`, or `end`.
+const char *findQuoteEscapeOrLineFeed(const char *at, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i escape = _mm_set1_epi8('\\');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escape)),
+            _mm_cmpeq_epi8(bytes, lineFeed));
+        if (const int marks = _mm_movemask_epi8(found))
+            return at + std::countr_zero(unsigned(marks));
+    }
+#endif
+    for (; end - at >= 8; at += 8) {
+        const quint64 word = load8(at);
+        if (const quint64 marks = equalTo(word, '"') | equalTo(word, '\\') | equalTo(word, '\n'))
+            return at + firstMarked(marks);
+    }
+    while (at != end && *at != '"' && *at != '\\' && *at != '\n')
+        ++at;
+    return at;
+}
+
 // Past the closing quote of a quoted text on one line.
 const char *skipQuoted(const char *at, const char *end)
 {
     ++at;
     while (true) {
-        for (; end - at >= 8; at += 8) {
-            const quint64 word = load8(at);
-            if (const quint64 marks = equalTo(word, '"') | equalTo(word, '\\') | equalTo(word, '\n')) {
-                at += firstMarked(marks);
-                break;
-            }
-        }
-        while (at != end && *at != '"' && *at != '\\' && *at != '\n')
-            ++at;
+        at = findQuoteEscapeOrLineFeed(at, end);
         if (at == end || *at == '\n')
             return nullptr;
         if (*at == '"')
@@ -710,12 +745,23 @@ const char *skipHexList(const char *at, const char *end)
     }
 }
 
+// The first `count` bytes (at most 8) of the `available` from `at`, the others zero.
+quint64 loadPart(const char *at, qsizetype count, qsizetype available)
+{
+    if (available < 8)
+        return loadTail(at, count);
+    return count == 8 ? load8(at) : load8(at) & ((quint64(1) << 8 * count) - 1);
+}
+
 bool startsWithFolded(const char *at, const char *end, QLatin1StringView lower)
 {
-    if (end - at < lower.size())
+    const qsizetype size = lower.size();
+    if (end - at < size)
         return false;
-    for (qsizetype i = 0; i < lower.size(); ++i) {
-        if ((at[i] >= 'A' && at[i] <= 'Z' ? at[i] + ('a' - 'A') : at[i]) != lower.at(i).toLatin1())
+    for (qsizetype i = 0; i < size; i += 8) {
+        const qsizetype count = std::min<qsizetype>(8, size - i);
+        if (foldAscii(loadPart(at + i, count, end - at - i))
+            != loadPart(lower.data() + i, count, size - i))
             return false;
     }
     return true;
@@ -787,6 +833,13 @@ SlicedPath sliceSection(const char *at, const char *end)
     if (*at != '\\')
         return {};
     const char *start = ++at;
+    for (; end - at >= 8; at += 8) {
+        const quint64 word = load8(at);
+        if (const quint64 controls = (~atLeast(word, 0x20) & Tops) | equalTo(word, 0x7f)) {
+            at += firstMarked(controls);
+            break;
+        }
+    }
     while (at != end && uchar(*at) >= 0x20 && *at != 0x7f)
         ++at;
     // The path ends at the last bracket, with only blanks after it.
@@ -884,7 +937,11 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
         hive.m_source = fileContents.capacity() > 0
             ? fileContents
             : QByteArray(fileContents.constData(), fileContents.size());
-        if (!hive.parseAscii(fileContents.size() - bytes.size()))
+        const qsizetype skipped = fileContents.size() - bytes.size();
+        const bool parsed = hive.m_source.size() <= std::numeric_limits<qint32>::max()
+            ? hive.parseAscii(skipped)
+            : hive.parseText(QLatin1StringView(hive.m_source).sliced(skipped));
+        if (!parsed)
             return std::nullopt;
         return hive;
     }
@@ -909,14 +966,14 @@ bool RegistryHive::parseAscii(qsizetype from)
 
     qint32 current = -1;
     // The values of the current section, from its header's end.
-    qsizetype bodyStart = -1;
+    qint32 bodyStart = -1;
     bool bodyHasValues = false;
     Prefixes path;
     const auto openSection = [&](qint32 key, const char *lineStart, const char *next) {
         if (current >= 0 && bodyHasValues)
-            addBody(current, bodyStart, lineStart - begin);
+            addBody(current, bodyStart, qint32(lineStart - begin));
         current = key;
-        bodyStart = std::min(next, end) - begin;
+        bodyStart = qint32(std::min(next, end) - begin);
         bodyHasValues = false;
     };
     for (const char *at = begin + header.position(); at < end;) {
@@ -948,22 +1005,24 @@ bool RegistryHive::parseAscii(qsizetype from)
             }
             if (section.start) {
                 path.clear();
-                const qsizetype start = section.start - begin;
                 // One trailing backslash is tolerated.
-                const qsizetype size = section.size - (section.start[section.size - 1] == '\\');
-                quint64 hash = m_entries.front().hash;
-                qsizetype nameStart = 0;
-                for (qsizetype i = 0; i <= size; ++i) {
-                    if (i < size && section.start[i] != '\\')
-                        continue;
-                    if (i == nameStart)
+                const char *const pathEnd
+                    = section.start + section.size - (section.start[section.size - 1] == '\\');
+                quint64 hash = m_seed;
+                const char *name = section.start;
+                while (true) {
+                    const char *const nameEnd = find(name, pathEnd, '\\');
+                    if (nameEnd == name)
                         break;
-                    hash = childHash(hash, nameHash<true>(section.start + nameStart, i - nameStart, m_seed));
-                    path.append({hash, i});
-                    nameStart = i + 1;
+                    hash = childHash(hash, nameHash<true>(name, nameEnd - name, m_seed));
+                    path.append({hash, nameEnd - section.start});
+                    name = nameEnd + 1;
+                    if (nameEnd == pathEnd)
+                        break;
                 }
-                if (nameStart == size + 1) {
-                    openSection(sectionForSlice(start, path), lineStart, section.lineEnd);
+                if (name == pathEnd + 1) {
+                    openSection(sectionForSlice(qint32(section.start - begin), path), lineStart,
+                                section.lineEnd);
                     at = section.lineEnd;
                     continue;
                 }
@@ -990,11 +1049,11 @@ bool RegistryHive::parseAscii(qsizetype from)
         bodyHasValues = true;
     }
     if (current >= 0 && bodyHasValues)
-        addBody(current, bodyStart, end - begin);
+        addBody(current, bodyStart, qint32(end - begin));
     return true;
 }
 
-void RegistryHive::addBody(qint32 index, qsizetype start, qsizetype end)
+void RegistryHive::addBody(qint32 index, qint32 start, qint32 end)
 {
     Key &key = m_keys[size_t(index)];
     if (key.bodyStart < 0) {
@@ -1003,13 +1062,8 @@ void RegistryHive::addBody(qint32 index, qsizetype start, qsizetype end)
         return;
     }
     // A key named twice gathers the values of both sections, as an import would.
-    m_moreBodies.push_back({start, end, -1});
-    const auto added = qint32(m_moreBodies.size() - 1);
-    if (key.lastBody >= 0)
-        m_moreBodies[size_t(key.lastBody)].next = added;
-    else
-        key.moreBodies = added;
-    key.lastBody = added;
+    m_moreBodies.push_back({start, end, key.moreBodies});
+    key.moreBodies = qint32(m_moreBodies.size() - 1);
 }
 
 template<typename View>
@@ -1070,9 +1124,11 @@ const RegistryHive::Values &RegistryHive::builtKey(qint32 index) const
         }
     };
     build(std::exchange(key.bodyStart, -1), key.bodyEnd);
+    QVarLengthArray<qint32, 8> later;
     for (qint32 at = std::exchange(key.moreBodies, -1); at >= 0; at = m_moreBodies[size_t(at)].next)
-        build(m_moreBodies[size_t(at)].start, m_moreBodies[size_t(at)].end);
-    key.lastBody = -1;
+        later.append(at);
+    for (qsizetype i = later.size(); i-- > 0;)
+        build(m_moreBodies[size_t(later[i])].start, m_moreBodies[size_t(later[i])].end);
     return values;
 }
 
@@ -1092,7 +1148,7 @@ QString RegistryHive::entryPath(qint32 index) const
     const Entry &entry = m_entries[size_t(index)];
     if (index == 0)
         return QString();
-    if (entry.owned)
+    if (entry.pathSize < 0)
         return m_ownedPaths.at(entry.pathStart);
     return QLatin1StringView(m_source.constData() + entry.pathStart, entry.pathSize);
 }
@@ -1107,7 +1163,7 @@ QByteArray RegistryHive::serialize() const
         out += Root;
         if (m_keys[index].entry != 0) {
             out += Separator;
-            if (entry.owned)
+            if (entry.pathSize < 0)
                 out += m_ownedPaths.at(entry.pathStart);
             else
                 out += QLatin1StringView(m_source.constData() + entry.pathStart, entry.pathSize);
@@ -1157,7 +1213,7 @@ bool RegistryHive::operator==(const RegistryHive &other) const
 void RegistryHive::prefixes(QStringView path, Prefixes &out) const
 {
     out.clear();
-    quint64 hash = m_entries.front().hash;
+    quint64 hash = m_seed;
     for (qsizetype at = 0; at <= path.size();) {
         qsizetype end = path.indexOf(Separator, at);
         if (end < 0)
@@ -1169,7 +1225,7 @@ void RegistryHive::prefixes(QStringView path, Prefixes &out) const
 }
 
 template<typename Path>
-qint32 RegistryHive::findEntry(quint64 hash, Path path) const
+qint32 RegistryHive::findEntry(quint32 hash, Path path) const
 {
     if (m_slots.empty())
         return -1;
@@ -1181,11 +1237,11 @@ qint32 RegistryHive::findEntry(quint64 hash, Path path) const
             continue;
         const bool same = [&] {
             if constexpr (std::is_same_v<Path, QLatin1StringView>) {
-                if (!entry.owned)
+                if (entry.pathSize >= 0)
                     return entry.pathSize == path.size()
                         && sameAscii(m_source.constData() + entry.pathStart, path.data(), path.size());
             }
-            if (entry.owned)
+            if (entry.pathSize < 0)
                 return QStringView(m_ownedPaths.at(entry.pathStart)).compare(path, Qt::CaseInsensitive) == 0;
             return QLatin1StringView(m_source.constData() + entry.pathStart, entry.pathSize)
                        .compare(path, Qt::CaseInsensitive) == 0;
@@ -1202,7 +1258,7 @@ qint32 RegistryHive::findEntry(QStringView path) const
         return 0;
     Prefixes found;
     prefixes(path, found);
-    return findEntry(found.back().hash, path);
+    return findEntry(found.back().shortHash(), path);
 }
 
 qint32 RegistryHive::addEntry(const Entry &entry)
@@ -1229,6 +1285,12 @@ qint32 RegistryHive::addEntry(const Entry &entry)
     return qint32(count - 1);
 }
 
+qint32 RegistryHive::addOwnedEntry(quint32 hash, QStringView path)
+{
+    m_ownedPaths.append(path.toString());
+    return addEntry({hash, quint32(m_ownedPaths.size() - 1), -1, -1});
+}
+
 qint32 RegistryHive::keyOf(qint32 entry)
 {
     if (m_entries[size_t(entry)].key < 0) {
@@ -1238,19 +1300,19 @@ qint32 RegistryHive::keyOf(qint32 entry)
     return m_entries[size_t(entry)].key;
 }
 
-qint32 RegistryHive::sectionForSlice(qsizetype start, const Prefixes &path)
+qint32 RegistryHive::sectionForSlice(qint32 start, const Prefixes &path)
 {
     const QLatin1StringView whole(m_source.constData() + start, path.back().size);
-    qint32 found = findEntry(path.back().hash, whole);
+    qint32 found = findEntry(path.back().shortHash(), whole);
     if (found < 0) {
-        found = addEntry({path.back().hash, start, whole.size(), -1, false});
+        found = addEntry({path.back().shortHash(), quint32(start), qint32(whole.size()), -1});
         // A key exists when a key below it has a section: its parents are
         // entered too, up to the first that already was.
         for (qsizetype i = path.size() - 1; i-- > 0;) {
             const QLatin1StringView parent = whole.first(path[i].size);
-            if (findEntry(path[i].hash, parent) >= 0)
+            if (findEntry(path[i].shortHash(), parent) >= 0)
                 break;
-            addEntry({path[i].hash, start, parent.size(), -1, false});
+            addEntry({path[i].shortHash(), quint32(start), qint32(parent.size()), -1});
         }
     }
     return keyOf(found);
@@ -1262,16 +1324,14 @@ qint32 RegistryHive::sectionFor(const QString &path)
         return keyOf(0);
     Prefixes found;
     prefixes(path, found);
-    qint32 entry = findEntry(found.back().hash, QStringView(path));
+    qint32 entry = findEntry(found.back().shortHash(), QStringView(path));
     if (entry < 0) {
-        m_ownedPaths.append(path);
-        entry = addEntry({found.back().hash, m_ownedPaths.size() - 1, path.size(), -1, true});
+        entry = addOwnedEntry(found.back().shortHash(), path);
         for (qsizetype i = found.size() - 1; i-- > 0;) {
             const QStringView parent = QStringView(path).first(found[i].size);
-            if (findEntry(found[i].hash, parent) >= 0)
+            if (findEntry(found[i].shortHash(), parent) >= 0)
                 break;
-            m_ownedPaths.append(parent.toString());
-            addEntry({found[i].hash, m_ownedPaths.size() - 1, parent.size(), -1, true});
+            addOwnedEntry(found[i].shortHash(), parent);
         }
     }
     return keyOf(entry);
@@ -1296,10 +1356,8 @@ void RegistryHive::createKey(const QString &path)
     // Each missing key on the way gets a section of its own.
     for (const Prefix &prefix : found) {
         const QStringView name = QStringView(normalized).first(prefix.size);
-        if (findEntry(prefix.hash, name) >= 0)
-            continue;
-        m_ownedPaths.append(name.toString());
-        keyOf(addEntry({prefix.hash, m_ownedPaths.size() - 1, name.size(), -1, true}));
+        if (findEntry(prefix.shortHash(), name) < 0)
+            keyOf(addOwnedEntry(prefix.shortHash(), name));
     }
 }
 
@@ -1375,13 +1433,13 @@ QStringList RegistryHive::keys() const
     qsizetype total = 0;
     for (const Key &key : m_keys) {
         const Entry &entry = m_entries[size_t(key.entry)];
-        if (key.entry != 0 && !entry.owned) {
+        if (key.entry != 0 && entry.pathSize >= 0) {
             ++shared;
             total += entry.pathSize + 1;
         }
     }
-    QStringList paths;
-    paths.reserve(qsizetype(m_keys.size()));
+    QStringList paths(qsizetype(m_keys.size()));
+    QString *path = paths.data();
     QString block;
     QTypedArrayData<char16_t> *header = nullptr;
     char16_t *out = nullptr;
@@ -1394,18 +1452,17 @@ QStringList RegistryHive::keys() const
     }
     for (const Key &key : m_keys) {
         const Entry &entry = m_entries[size_t(key.entry)];
-        if (key.entry == 0) {
-            paths.append(QString());
-        } else if (entry.owned) {
-            paths.append(m_ownedPaths.at(entry.pathStart));
-        } else {
+        if (entry.pathSize < 0) {
+            *path = m_ownedPaths.at(entry.pathStart);
+        } else if (key.entry != 0) {
             const char *from = m_source.constData() + entry.pathStart;
-            for (qsizetype i = 0; i < entry.pathSize; ++i)
+            for (qint32 i = 0; i < entry.pathSize; ++i)
                 out[i] = uchar(from[i]);
             out[entry.pathSize] = 0;
-            paths.append(QString(QString::DataPointer(header, out, entry.pathSize)));
+            *path = QString(QString::DataPointer(header, out, entry.pathSize));
             out += entry.pathSize + 1;
         }
+        ++path;
     }
     return paths;
 }

@@ -68,20 +68,20 @@ private:
     };
     // A key path that exists, with or without a section of its own: a key
     // exists when a key below it has a section. Its path is a slice of
-    // m_source, or one of m_ownedPaths.
+    // m_source or, when pathSize is negative, one of m_ownedPaths. Offsets in
+    // the file take 32 bits: a larger file is read the eager way.
     struct Entry
     {
-        quint64 hash = 0; // of the case-folded path, see pathHash()
-        qsizetype pathStart = 0;
-        qsizetype pathSize = 0;
+        quint32 hash = 0; // of the case-folded path, see prefixes()
+        quint32 pathStart = 0;
+        qint32 pathSize = 0;
         qint32 key = -1; // its section in m_keys
-        bool owned = false;
     };
     // A stretch of the file below a section header, checked but not built.
     struct Body
     {
-        qsizetype start = 0;
-        qsizetype end = 0;
+        qint32 start = 0;
+        qint32 end = 0;
         qint32 next = -1;
     };
     // A key with a section, in the order written.
@@ -90,17 +90,18 @@ private:
         qint32 entry = 0;
         qint32 built = -1; // in m_built
         // The values of the file not built yet: the first section's in
-        // bodyStart..bodyEnd, further sections' through m_moreBodies.
+        // bodyStart..bodyEnd, further sections' through m_moreBodies, the
+        // latest first.
+        qint32 bodyStart = -1;
+        qint32 bodyEnd = -1;
         qint32 moreBodies = -1;
-        qint32 lastBody = -1;
-        qsizetype bodyStart = -1;
-        qsizetype bodyEnd = -1;
     };
     // A path's prefixes (the path itself last): their hashes and lengths.
     struct Prefix
     {
         quint64 hash;
         qsizetype size;
+        quint32 shortHash() const { return quint32(hash); }
     };
     using Prefixes = QVarLengthArray<Prefix, 16>;
 
@@ -110,7 +111,7 @@ private:
     // The key with the file's values built.
     const Values &builtKey(qint32 index) const;
     Values &valuesForWriting(qint32 index);
-    void addBody(qint32 key, qsizetype start, qsizetype end);
+    void addBody(qint32 key, qint32 start, qint32 end);
 
     template<typename NameAt>
     static qsizetype findName(const NameIndex &index, QStringView name, size_t hash,
@@ -119,16 +120,17 @@ private:
 
     void prefixes(QStringView normalizedPath, Prefixes &out) const;
     template<typename Path>
-    qint32 findEntry(quint64 hash, Path path) const;
+    qint32 findEntry(quint32 hash, Path path) const;
     qint32 findEntry(QStringView normalizedPath) const;
     qint32 addEntry(const Entry &entry);
+    qint32 addOwnedEntry(quint32 hash, QStringView path);
     qint32 keyOf(qint32 entry);
     QString entryPath(qint32 entry) const;
     // The section of a valid, normalized path, added (without parent
     // sections) when missing.
     qint32 sectionFor(const QString &normalizedPath);
     // The same for a path of the file, given by its prefixes.
-    qint32 sectionForSlice(qsizetype start, const Prefixes &prefixes);
+    qint32 sectionForSlice(qint32 start, const Prefixes &prefixes);
     const Values *findKey(const QString &path) const;
     Values &keyForWriting(const QString &path);
     static void putValue(Values &key, const RegistryValue &value);
