@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -527,41 +528,30 @@ int firstMarked(quint64 marks)
     return std::countr_zero(marks) / 8;
 }
 
-quint64 mixBits(quint64 h)
-{
-    h ^= h >> 32;
-    h *= 0xd6e8feb86659fd93ull;
-    h ^= h >> 32;
-    h *= 0xd6e8feb86659fd93ull;
-    return h ^ h >> 32;
-}
-
-// The hash of one key name, taken over the UTF-8 of its case-folded form;
-// ASCII text is folded here on the way.
+// The hash of a key path, built name by name from its parent's (the seed for
+// the root), over the UTF-8 of each case-folded name; ASCII text is folded
+// here on the way. It also serves as the state the path's children go on
+// from.
 template<bool foldHere>
-quint64 nameHash(const char *at, qsizetype size, quint64 seed)
+quint64 childHash(quint64 parent, const char *at, qsizetype size)
 {
     constexpr quint64 Odd = 0x9e3779b97f4a7c15ull;
-    quint64 h = seed ^ (quint64(size) * Odd);
+    quint64 h = parent;
     const auto step = [&](quint64 word) {
         if constexpr (foldHere)
             word = foldAscii(word);
+        // The rotation brings the well-mixed high bits down, where slots are taken from.
         h = std::rotl((h ^ word) * Odd, 29);
     };
     for (; size >= 8; at += 8, size -= 8)
         step(load8(at));
     if (size > 0)
         step(loadTail(at, size));
-    return mixBits(h);
+    step(quint64(size) << 56 | 0x5c);
+    return h;
 }
 
-// A path's hash from its parent's and its last name's.
-quint64 childHash(quint64 parent, quint64 name)
-{
-    return mixBits((parent ^ name) * 0xff51afd7ed558ccdull + name);
-}
-
-quint64 nameHash(QStringView name, quint64 seed)
+quint64 childHash(quint64 parent, QStringView name)
 {
     QVarLengthArray<char, 256> bytes;
     bytes.reserve(name.size());
@@ -574,7 +564,7 @@ quint64 nameHash(QStringView name, quint64 seed)
         bytes.append(char(c.unicode()));
     }
     if (ascii)
-        return nameHash<true>(bytes.constData(), bytes.size(), seed);
+        return childHash<true>(parent, bytes.constData(), bytes.size());
     // Folded code point by code point, as a case-insensitive compare does.
     bytes.clear();
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -598,7 +588,7 @@ quint64 nameHash(QStringView name, quint64 seed)
             bytes.append(char(0x80 | (c & 0x3f)));
         }
     }
-    return nameHash<false>(bytes.constData(), bytes.size(), seed);
+    return childHash<false>(parent, bytes.constData(), bytes.size());
 }
 
 // Equal ASCII without regard to letter case.
@@ -623,9 +613,39 @@ const char *find(const char *at, const char *end, char c)
     return at;
 }
 
+// Latin-1 to UTF-16.
+void widen(const char *from, qsizetype size, char16_t *to)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; size - i >= 16; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i),
+                         _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 8),
+                         _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
+    for (; i < size; ++i)
+        to[i] = uchar(from[i]);
+}
+
 bool isHexDigit(char c)
 {
     return hexValue(uchar(c)) >= 0;
+}
+
+// Past up to 8 hex digits from `at`.
+const char *skipHexDigits(const char *at, const char *end)
+{
+    if (end - at >= 8) {
+        const quint64 others = hexDigits(load8(at)) ^ Tops;
+        return at + (others ? firstMarked(others) : 8);
+    }
+    const char *const start = at;
+    while (at != end && at - start < 8 && isHexDigit(*at))
+        ++at;
+    return at;
 }
 
 bool isBlank(char c)
@@ -645,17 +665,18 @@ const char *skipBlanks(const char *at, const char *end)
 // nothing when the line is anything else: the general steps then decide, so a
 // file reads the same either way.
 
-// Past the end of a line from `at`, where only blanks may be left.
+// Past the end of a line from `at`, where only blanks may be left; `end` for
+// the last line.
 const char *lineEnd(const char *at, const char *end)
 {
     at = skipBlanks(at, end);
     if (at == end)
-        return end + 1;
+        return end;
     if (*at == '\n')
         return at + 1;
     if (*at == '\r') {
         if (at + 1 == end)
-            return end + 1;
+            return end;
         if (at[1] == '\n')
             return at + 2;
     }
@@ -707,9 +728,36 @@ const char *skipQuoted(const char *at, const char *end)
 // Past a run of "hh," (two hex digits and a comma).
 const char *skipHexTriples(const char *at, const char *end)
 {
-    // 24 bytes are eight triples: which bytes of each word are commas.
-    constexpr quint64 Commas[3] = {0x0000800000800000ull, 0x0080000080000080ull,
-                                   0x8000008000008000ull};
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; 16 is 1 more than a multiple of 3, so the
+    // places of the commas shift by one each step and repeat every third.
+    const __m128i commas[3] = {_mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0),
+                               _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0),
+                               _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1)};
+    const auto between = [](__m128i bytes, char low, char high) {
+        // Bytes of ASCII compare alike signed or not.
+        return _mm_andnot_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(high)),
+                                _mm_cmpgt_epi8(bytes, _mm_set1_epi8(char(low - 1))));
+    };
+    const char *const start = at;
+    for (int step = 0; end - at >= 16; at += 16, step = step == 2 ? 0 : step + 1) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i hex = _mm_or_si128(
+            between(bytes, '0', '9'), between(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'f'));
+        const __m128i comma = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
+        // Each byte must be what its place asks for.
+        const int right = _mm_movemask_epi8(
+            _mm_or_si128(_mm_and_si128(comma, commas[step]), _mm_andnot_si128(commas[step], hex)));
+        if (right != 0xffff) {
+            at += std::countr_zero(unsigned(~right));
+            break;
+        }
+    }
+    // Back to the start of the triple where the run ended.
+    at = start + (at - start) / 3 * 3;
+#else
+    constexpr quint64 Commas[3]
+        = {0x0000800000800000ull, 0x0080000080000080ull, 0x8000008000008000ull};
     for (; end - at >= 24; at += 24) {
         quint64 wrong = 0;
         for (int i = 0; i < 3; ++i) {
@@ -719,6 +767,7 @@ const char *skipHexTriples(const char *at, const char *end)
         if (wrong)
             break;
     }
+#endif
     while (end - at >= 3 && isHexDigit(at[0]) && isHexDigit(at[1]) && at[2] == ',')
         at += 3;
     return at;
@@ -758,6 +807,10 @@ bool startsWithFolded(const char *at, const char *end, QLatin1StringView lower)
     const qsizetype size = lower.size();
     if (end - at < size)
         return false;
+    if (size <= 8 && end - at >= 8) {
+        const quint64 mask = size == 8 ? ~quint64(0) : (quint64(1) << 8 * size) - 1;
+        return (foldAscii(load8(at)) & mask) == loadTail(lower.data(), size);
+    }
     for (qsizetype i = 0; i < size; i += 8) {
         const qsizetype count = std::min<qsizetype>(8, size - i);
         if (foldAscii(loadPart(at + i, count, end - at - i))
@@ -767,17 +820,9 @@ bool startsWithFolded(const char *at, const char *end, QLatin1StringView lower)
     return true;
 }
 
-// A value line from its name on.
-const char *skipValueLine(const char *at, const char *end)
+// The data of a value line, from after its '=' and blanks.
+const char *skipData(const char *at, const char *end)
 {
-    if (*at == '@')
-        ++at;
-    else if (!(at = skipQuoted(at, end)))
-        return nullptr;
-    at = skipBlanks(at, end);
-    if (at == end || *at != '=')
-        return nullptr;
-    at = skipBlanks(at + 1, end);
     if (at == end)
         return nullptr;
     if (*at == '"') {
@@ -785,10 +830,8 @@ const char *skipValueLine(const char *at, const char *end)
         return at ? lineEnd(at, end) : nullptr;
     }
     if (startsWithFolded(at, end, QLatin1StringView("dword:"))) {
-        at = skipBlanks(at + 6, end);
-        const char *digits = at;
-        while (at != end && at - digits < 8 && isHexDigit(*at))
-            ++at;
+        const char *digits = skipBlanks(at + 6, end);
+        at = skipHexDigits(digits, end);
         return at == digits ? nullptr : lineEnd(at, end);
     }
     if (!startsWithFolded(at, end, QLatin1StringView("hex")))
@@ -796,8 +839,7 @@ const char *skipValueLine(const char *at, const char *end)
     at += 3;
     if (at != end && *at == '(') {
         const char *digits = ++at;
-        while (at != end && at - digits < 8 && isHexDigit(*at))
-            ++at;
+        at = skipHexDigits(digits, end);
         if (at == digits || at == end || *at != ')')
             return nullptr;
         ++at;
@@ -805,6 +847,73 @@ const char *skipValueLine(const char *at, const char *end)
     if (at == end || *at != ':')
         return nullptr;
     return skipHexList(at + 1, end);
+}
+
+// A value line from its name on.
+const char *skipValueLine(const char *at, const char *end)
+{
+#if defined(__SSE2__)
+    // Most lines are short and free of escapes: where their quotes are, read
+    // from one 32-byte mask, gives their shape.
+    if (end - at >= 32) {
+        const auto marks = [&](char c) {
+            const __m128i wanted = _mm_set1_epi8(c);
+            const auto *bytes = reinterpret_cast<const __m128i *>(at);
+            return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes), wanted)))
+                | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes + 1), wanted)))
+                << 16;
+        };
+        const quint32 lineFeeds = marks('\n');
+        const quint32 inLine = (lineFeeds & -lineFeeds) - 1;
+        if (lineFeeds != 0 && (marks('\\') & inLine) == 0) {
+            quint32 quotes = marks('"') & inLine;
+            // "name"="text", as written here, shows in its quotes alone.
+            if (const quint32 afterFirst = quotes & (quotes - 1); *at == '"' && afterFirst != 0) {
+                const int lineFeed = std::countr_zero(lineFeeds);
+                const int nameEnd = std::countr_zero(afterFirst);
+                const int textEnd = lineFeed - 1 - (at[lineFeed - 1] == '\r');
+                if (nameEnd + 2 < textEnd && at[nameEnd + 1] == '='
+                    && quotes == (1u | 1u << nameEnd | 1u << (nameEnd + 2) | 1u << textEnd))
+                    return at + lineFeed + 1;
+            }
+            // Takes the first quote left, at `at + i`.
+            const auto nextQuote = [&] {
+                const int i = quotes == 0 ? -1 : std::countr_zero(quotes);
+                quotes &= quotes - 1;
+                return i;
+            };
+            int i = 1;
+            if (*at == '"') {
+                nextQuote();
+                i = nextQuote() + 1;
+            }
+            if (i > 0) {
+                while (isBlank(at[i]))
+                    ++i;
+                if (at[i] == '=') {
+                    ++i;
+                    while (isBlank(at[i]))
+                        ++i;
+                    if (at[i] != '"')
+                        return skipData(at + i, end);
+                    if (nextQuote() == i) {
+                        const int close = nextQuote();
+                        if (close > 0 && quotes == 0)
+                            return lineEnd(at + close + 1, end);
+                    }
+                }
+            }
+        }
+    }
+#endif
+    if (*at == '@')
+        ++at;
+    else if (!(at = skipQuoted(at, end)))
+        return nullptr;
+    at = skipBlanks(at, end);
+    if (at == end || *at != '=')
+        return nullptr;
+    return skipData(skipBlanks(at + 1, end), end);
 }
 
 // A section header's path as the quick steps take it: ASCII without
@@ -821,8 +930,14 @@ struct SlicedPath
 SlicedPath sliceSection(const char *at, const char *end)
 {
     constexpr auto Lower = QLatin1StringView("[hkey_current_user");
-    if (!startsWithFolded(at, end, Lower))
+    if (end - at >= 24) {
+        if (foldAscii(load8(at)) != load8(Lower.data())
+            || foldAscii(load8(at + 8)) != load8(Lower.data() + 8)
+            || (foldAscii(load8(at + 16)) & 0xffff) != loadTail(Lower.data() + 16, 2))
+            return {};
+    } else if (!startsWithFolded(at, end, Lower)) {
         return {};
+    }
     at += Lower.size();
     if (at == end)
         return {};
@@ -852,6 +967,16 @@ SlicedPath sliceSection(const char *at, const char *end)
         return {};
     return {start, at - 1 - start, next, false};
 }
+
+// Room for one more; a table that grows by half, rather than doubling, leaves
+// less unused at the end.
+template<typename T>
+void growByHalf(std::vector<T> &table)
+{
+    if (table.size() == table.capacity())
+        table.reserve(table.capacity() + table.capacity() / 2 + 16);
+}
+
 // Below this many names a scan of the hashes beats building a hash table.
 constexpr qsizetype IndexedFrom = 9;
 
@@ -968,7 +1093,7 @@ bool RegistryHive::parseAscii(qsizetype from)
     // The values of the current section, from its header's end.
     qint32 bodyStart = -1;
     bool bodyHasValues = false;
-    Prefixes path;
+    std::vector<Prefix> path;
     const auto openSection = [&](qint32 key, const char *lineStart, const char *next) {
         if (current >= 0 && bodyHasValues)
             addBody(current, bodyStart, qint32(lineStart - begin));
@@ -976,8 +1101,15 @@ bool RegistryHive::parseAscii(qsizetype from)
         bodyStart = qint32(std::min(next, end) - begin);
         bodyHasValues = false;
     };
-    for (const char *at = begin + header.position(); at < end;) {
+    for (const char *at = begin + std::min(header.position(), text.size()); at < end;) {
         const char *const lineStart = at;
+        if (*at == '"' && current >= 0) {
+            if (const char *next = skipValueLine(at, end)) {
+                at = next;
+                bodyHasValues = true;
+                continue;
+            }
+        }
         at = skipBlanks(at, end);
         if (at == end)
             break;
@@ -1014,8 +1146,8 @@ bool RegistryHive::parseAscii(qsizetype from)
                     const char *const nameEnd = find(name, pathEnd, '\\');
                     if (nameEnd == name)
                         break;
-                    hash = childHash(hash, nameHash<true>(name, nameEnd - name, m_seed));
-                    path.append({hash, nameEnd - section.start});
+                    hash = childHash<true>(hash, name, nameEnd - name);
+                    path.push_back({hash, nameEnd - section.start});
                     name = nameEnd + 1;
                     if (nameEnd == pathEnd)
                         break;
@@ -1033,7 +1165,7 @@ bool RegistryHive::parseAscii(qsizetype from)
         Lines<QLatin1StringView> lines(text, lineStart - begin);
         const QLatin1StringView line = lines.next();
         const QLatin1StringView trimmed = line.trimmed();
-        at = begin + lines.position();
+        at = begin + std::min(lines.position(), text.size());
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
         if (trimmed.startsWith(QLatin1Char('['))) {
@@ -1045,7 +1177,7 @@ bool RegistryHive::parseAscii(qsizetype from)
         }
         if (current < 0 || !parseValueLine<Mode::Check>(lines, line))
             return false;
-        at = begin + lines.position();
+        at = begin + std::min(lines.position(), text.size());
         bodyHasValues = true;
     }
     if (current >= 0 && bodyHasValues)
@@ -1062,8 +1194,8 @@ void RegistryHive::addBody(qint32 index, qint32 start, qint32 end)
         return;
     }
     // A key named twice gathers the values of both sections, as an import would.
-    m_moreBodies.push_back({start, end, key.moreBodies});
-    key.moreBodies = qint32(m_moreBodies.size() - 1);
+    m_moreBodies.push_back({start, end, m_latestBody.value(index, -1)});
+    m_latestBody.insert(index, qint32(m_moreBodies.size() - 1));
 }
 
 template<typename View>
@@ -1101,13 +1233,14 @@ const RegistryHive::Values &RegistryHive::builtKey(qint32 index) const
 {
     static const Values none;
     Key &key = m_keys[size_t(index)];
-    if (key.built < 0) {
+    if (size_t(index) >= m_builtOf.size() || m_builtOf[size_t(index)] < 0) {
         if (key.bodyStart < 0)
             return none;
+        m_builtOf.resize(m_keys.size(), -1);
         m_built.emplace_back();
-        key.built = qint32(m_built.size() - 1);
+        m_builtOf[size_t(index)] = qint32(m_built.size() - 1);
     }
-    Values &values = m_built[size_t(key.built)];
+    Values &values = m_built[size_t(m_builtOf[size_t(index)])];
     if (key.bodyStart < 0)
         return values;
     const auto build = [&](qsizetype start, qsizetype end) {
@@ -1124,23 +1257,25 @@ const RegistryHive::Values &RegistryHive::builtKey(qint32 index) const
         }
     };
     build(std::exchange(key.bodyStart, -1), key.bodyEnd);
-    QVarLengthArray<qint32, 8> later;
-    for (qint32 at = std::exchange(key.moreBodies, -1); at >= 0; at = m_moreBodies[size_t(at)].next)
-        later.append(at);
-    for (qsizetype i = later.size(); i-- > 0;)
-        build(m_moreBodies[size_t(later[i])].start, m_moreBodies[size_t(later[i])].end);
+    if (const auto latest = m_latestBody.constFind(index); latest != m_latestBody.cend()) {
+        QVarLengthArray<qint32, 8> later;
+        for (qint32 at = *latest; at >= 0; at = m_moreBodies[size_t(at)].next)
+            later.append(at);
+        for (qsizetype i = later.size(); i-- > 0;)
+            build(m_moreBodies[size_t(later[i])].start, m_moreBodies[size_t(later[i])].end);
+    }
     return values;
 }
 
 RegistryHive::Values &RegistryHive::valuesForWriting(qint32 index)
 {
     builtKey(index);
-    Key &key = m_keys[size_t(index)];
-    if (key.built < 0) {
+    m_builtOf.resize(m_keys.size(), -1);
+    if (m_builtOf[size_t(index)] < 0) {
         m_built.emplace_back();
-        key.built = qint32(m_built.size() - 1);
+        m_builtOf[size_t(index)] = qint32(m_built.size() - 1);
     }
-    return m_built[size_t(key.built)];
+    return m_built[size_t(m_builtOf[size_t(index)])];
 }
 
 QString RegistryHive::entryPath(qint32 index) const
@@ -1218,37 +1353,47 @@ void RegistryHive::prefixes(QStringView path, Prefixes &out) const
         qsizetype end = path.indexOf(Separator, at);
         if (end < 0)
             end = path.size();
-        hash = childHash(hash, nameHash(path.sliced(at, end - at), m_seed));
+        hash = childHash(hash, path.sliced(at, end - at));
         out.append({hash, end});
         at = end + 1;
     }
 }
 
 template<typename Path>
-qint32 RegistryHive::findEntry(quint32 hash, Path path) const
+qint32 RegistryHive::findEntry(quint32 hash, Path path, size_t *freeSlot) const
 {
-    if (m_slots.empty())
+    if (m_slots.empty()) {
+        if (freeSlot)
+            *freeSlot = 0;
         return -1;
+    }
     const size_t mask = m_slots.size() - 1;
-    for (size_t slot = size_t(hash) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const qint32 index = qint32(m_slots[slot] - 1);
-        const Entry &entry = m_entries[size_t(index)];
-        if (entry.hash != hash)
+    size_t slot = size_t(hash) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        if (quint32(m_slots[slot] >> 32) != hash)
             continue;
+        const auto index = qint32(quint32(m_slots[slot]) - 1);
+        const Entry &entry = m_entries[size_t(index)];
         const bool same = [&] {
             if constexpr (std::is_same_v<Path, QLatin1StringView>) {
                 if (entry.pathSize >= 0)
                     return entry.pathSize == path.size()
-                        && sameAscii(m_source.constData() + entry.pathStart, path.data(), path.size());
+                        && sameAscii(m_source.constData() + entry.pathStart, path.data(),
+                                     path.size());
             }
             if (entry.pathSize < 0)
-                return QStringView(m_ownedPaths.at(entry.pathStart)).compare(path, Qt::CaseInsensitive) == 0;
+                return QStringView(m_ownedPaths.at(entry.pathStart))
+                           .compare(path, Qt::CaseInsensitive)
+                    == 0;
             return QLatin1StringView(m_source.constData() + entry.pathStart, entry.pathSize)
-                       .compare(path, Qt::CaseInsensitive) == 0;
+                       .compare(path, Qt::CaseInsensitive)
+                == 0;
         }();
         if (same)
             return index;
     }
+    if (freeSlot)
+        *freeSlot = slot;
     return -1;
 }
 
@@ -1261,59 +1406,72 @@ qint32 RegistryHive::findEntry(QStringView path) const
     return findEntry(found.back().shortHash(), path);
 }
 
-qint32 RegistryHive::addEntry(const Entry &entry)
+qint32 RegistryHive::addEntry(quint32 hash, const Entry &entry, size_t freeSlot)
 {
+    growByHalf(m_entries);
     m_entries.push_back(entry);
     const auto count = m_entries.size();
-    if (count * 2 > m_slots.size()) {
-        // Kept at most half full; the root is never looked up by hash.
-        m_slots.assign(std::max<size_t>(16, m_slots.size() * 4), 0);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = 1; i < count; ++i) {
-            size_t slot = size_t(m_entries[i].hash) & mask;
-            while (m_slots[slot] != 0)
-                slot = (slot + 1) & mask;
-            m_slots[slot] = quint32(i + 1);
-        }
-    } else {
-        const size_t mask = m_slots.size() - 1;
-        size_t slot = size_t(entry.hash) & mask;
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = quint32(count);
+    const quint64 slotValue = quint64(hash) << 32 | quint32(count);
+    // Kept at most three quarters full; the root is never looked up by hash.
+    if (count * 4 <= m_slots.size() * 3) {
+        m_slots[freeSlot] = slotValue;
+        return qint32(count - 1);
     }
+    std::vector<quint64> grown(std::max<size_t>(16, m_slots.size() * 2), 0);
+    const size_t mask = grown.size() - 1;
+    const auto place = [&](quint64 value) {
+        size_t slot = size_t(value >> 32) & mask;
+        while (grown[slot] != 0)
+            slot = (slot + 1) & mask;
+        grown[slot] = value;
+    };
+    for (const quint64 value : m_slots) {
+        if (value != 0)
+            place(value);
+    }
+    place(slotValue);
+    m_slots = std::move(grown);
     return qint32(count - 1);
 }
 
 qint32 RegistryHive::addOwnedEntry(quint32 hash, QStringView path)
 {
+    size_t freeSlot = 0;
+    findEntry(hash, path, &freeSlot);
     m_ownedPaths.append(path.toString());
-    return addEntry({hash, quint32(m_ownedPaths.size() - 1), -1, -1});
+    return addEntry(hash, {quint32(m_ownedPaths.size() - 1), -1, -1}, freeSlot);
 }
 
 qint32 RegistryHive::keyOf(qint32 entry)
 {
     if (m_entries[size_t(entry)].key < 0) {
+        growByHalf(m_keys);
         m_keys.push_back(Key {entry});
         m_entries[size_t(entry)].key = qint32(m_keys.size() - 1);
     }
     return m_entries[size_t(entry)].key;
 }
 
-qint32 RegistryHive::sectionForSlice(qint32 start, const Prefixes &path)
+qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path)
 {
     const QLatin1StringView whole(m_source.constData() + start, path.back().size);
-    qint32 found = findEntry(path.back().shortHash(), whole);
+    size_t freeSlot = 0;
+    qint32 found = findEntry(path.back().shortHash(), whole, &freeSlot);
     if (found < 0) {
-        found = addEntry({path.back().shortHash(), quint32(start), qint32(whole.size()), -1});
+        found = addEntry(path.back().shortHash(), {quint32(start), qint32(whole.size()), -1},
+                         freeSlot);
         // A key exists when a key below it has a section: its parents are
         // entered too, up to the first that already was.
-        for (qsizetype i = path.size() - 1; i-- > 0;) {
+        for (size_t i = path.size() - 1; i-- > 0;) {
             const QLatin1StringView parent = whole.first(path[i].size);
-            if (findEntry(path[i].shortHash(), parent) >= 0)
+            if (findEntry(path[i].shortHash(), parent, &freeSlot) >= 0)
                 break;
-            addEntry({path[i].shortHash(), quint32(start), qint32(parent.size()), -1});
+            addEntry(path[i].shortHash(), {quint32(start), qint32(parent.size()), -1}, freeSlot);
         }
+    } else if (m_entries[size_t(found)].key < 0) {
+        // A key takes the letter case of its own section.
+        m_entries[size_t(found)].pathStart = quint32(start);
+        m_entries[size_t(found)].pathSize = qint32(whole.size());
     }
     return keyOf(found);
 }
@@ -1333,6 +1491,11 @@ qint32 RegistryHive::sectionFor(const QString &path)
                 break;
             addOwnedEntry(found[i].shortHash(), parent);
         }
+    } else if (Entry &existing = m_entries[size_t(entry)]; existing.key < 0) {
+        // A key takes the letter case of its own section.
+        existing.pathStart = quint32(m_ownedPaths.size());
+        existing.pathSize = -1;
+        m_ownedPaths.append(path);
     }
     return keyOf(entry);
 }
@@ -1455,9 +1618,7 @@ QStringList RegistryHive::keys() const
         if (entry.pathSize < 0) {
             *path = m_ownedPaths.at(entry.pathStart);
         } else if (key.entry != 0) {
-            const char *from = m_source.constData() + entry.pathStart;
-            for (qint32 i = 0; i < entry.pathSize; ++i)
-                out[i] = uchar(from[i]);
+            widen(m_source.constData() + entry.pathStart, entry.pathSize, out);
             out[entry.pathSize] = 0;
             *path = QString(QString::DataPointer(header, out, entry.pathSize));
             out += entry.pathSize + 1;

@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 // The current user's hive as held in a file in the text syntax of exported
@@ -72,7 +73,6 @@ private:
     // the file take 32 bits: a larger file is read the eager way.
     struct Entry
     {
-        quint32 hash = 0; // of the case-folded path, see prefixes()
         quint32 pathStart = 0;
         qint32 pathSize = 0;
         qint32 key = -1; // its section in m_keys
@@ -84,17 +84,14 @@ private:
         qint32 end = 0;
         qint32 next = -1;
     };
-    // A key with a section, in the order written.
+    // A key with a section, in the order written. The values of the file
+    // not built yet are the first section's, in bodyStart..bodyEnd, and
+    // those of any later section of the same key, through m_moreBodies.
     struct Key
     {
         qint32 entry = 0;
-        qint32 built = -1; // in m_built
-        // The values of the file not built yet: the first section's in
-        // bodyStart..bodyEnd, further sections' through m_moreBodies, the
-        // latest first.
         qint32 bodyStart = -1;
         qint32 bodyEnd = -1;
-        qint32 moreBodies = -1;
     };
     // A path's prefixes (the path itself last): their hashes and lengths.
     struct Prefix
@@ -119,10 +116,12 @@ private:
     static void addName(NameIndex &index, size_t hash);
 
     void prefixes(QStringView normalizedPath, Prefixes &out) const;
+    // The entry of a path by its hash (see prefixes()); when missing, where
+    // addEntry() may put it goes to `freeSlot`.
     template<typename Path>
-    qint32 findEntry(quint32 hash, Path path) const;
+    qint32 findEntry(quint32 hash, Path path, size_t *freeSlot = nullptr) const;
     qint32 findEntry(QStringView normalizedPath) const;
-    qint32 addEntry(const Entry &entry);
+    qint32 addEntry(quint32 hash, const Entry &entry, size_t freeSlot);
     qint32 addOwnedEntry(quint32 hash, QStringView path);
     qint32 keyOf(qint32 entry);
     QString entryPath(qint32 entry) const;
@@ -130,7 +129,7 @@ private:
     // sections) when missing.
     qint32 sectionFor(const QString &normalizedPath);
     // The same for a path of the file, given by its prefixes.
-    qint32 sectionForSlice(qint32 start, const Prefixes &prefixes);
+    qint32 sectionForSlice(qint32 start, std::span<const Prefix> prefixes);
     const Values *findKey(const QString &path) const;
     Values &keyForWriting(const QString &path);
     static void putValue(Values &key, const RegistryValue &value);
@@ -141,10 +140,14 @@ private:
     QByteArray m_source;
     quint64 m_seed = QHashSeed::globalSeed();
     std::vector<Entry> m_entries {Entry {}}; // the first is HKEY_CURRENT_USER
-    // Open addressing by the hash of the path: entry index + 1, 0 when free.
-    std::vector<quint32> m_slots;
+    // Open addressing by the hash of the path: the hash in the high half, the
+    // entry index + 1 in the low; 0 when free.
+    std::vector<quint64> m_slots;
     QList<QString> m_ownedPaths;
     std::vector<Body> m_moreBodies;
+    QHash<qint32, qint32> m_latestBody; // by key, in m_moreBodies
     mutable std::vector<Key> m_keys;
+    // Built values, by key once any is built.
+    mutable std::vector<qint32> m_builtOf;
     mutable std::vector<Values> m_built;
 };

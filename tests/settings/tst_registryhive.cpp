@@ -135,6 +135,28 @@ private slots:
                                          "\"Port\"=\"COM2\"\n"));
     }
 
+    // A key takes the letter case of its own section, or of the call that
+    // gives it one, not that of a key below it met first; read from bytes
+    // or decoded alike.
+    void keyTakesCaseOfItsOwnSection_data()
+    {
+        QTest::addColumn<QByteArray>("comment");
+        QTest::newRow("ascii") << QByteArray();
+        QTest::newRow("decoded") << QByteArray("; \xC3\xA9\n");
+    }
+
+    void keyTakesCaseOfItsOwnSection()
+    {
+        QFETCH(QByteArray, comment);
+        auto hive = RegistryHive::parse("Windows Registry Editor Version 5.00\n" + comment
+                                        + "[HKEY_CURRENT_USER\\software\\orvane\\ComPort1]\n"
+                                          "[HKEY_CURRENT_USER\\Software]\n");
+        QVERIFY(hive);
+        hive->setValue("SOFTWARE\\ORVANE", RegistryValue::string("a", "b"));
+        QCOMPARE(hive->keys(), (QStringList {"software\\orvane\\ComPort1", "Software",
+                                             "SOFTWARE\\ORVANE"}));
+    }
+
     void replacingKeepsPlaceWhateverTheKind()
     {
         RegistryHive hive;
@@ -327,6 +349,8 @@ private slots:
         QTest::newRow("dword not hex") << key + "\"a\"=dword:0000000g\n";
         QTest::newRow("dword empty") << key + "\"a\"=dword:\n";
         QTest::newRow("byte of three digits") << key + "\"a\"=hex:100\n";
+        QTest::newRow("byte of three digits in a long list")
+            << key + "\"a\"=hex:27,28,29,2a,2b,12c,2d,23\n";
         QTest::newRow("empty byte") << key + "\"a\"=hex:01,,02\n";
         QTest::newRow("trailing comma") << key + "\"a\"=hex:01,\n";
         QTest::newRow("bad kind") << key + "\"a\"=hex(zz):01\n";
