@@ -849,6 +849,43 @@ const char *skipData(const char *at, const char *end)
     return skipHexList(at + 1, end);
 }
 
+#if defined(__SSE2__)
+// "name"="text" or "name"=dword:hhhhhhhh on a short line without escapes,
+// as written here: its quotes alone show its shape.
+const char *skipPlainValueLine(const char *at, const char *end)
+{
+    if (end - at < 32)
+        return nullptr;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16));
+    const auto marks = [&](char c) {
+        const __m128i wanted = _mm_set1_epi8(c);
+        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted)))
+            | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16;
+    };
+    const quint32 lineFeeds = marks('\n');
+    const quint32 inLine = (lineFeeds & -lineFeeds) - 1;
+    const quint32 quotes = marks('"') & inLine;
+    const quint32 afterFirst = quotes & (quotes - 1);
+    if (lineFeeds == 0 || (marks('\\') & inLine) != 0 || (quotes & 1) == 0 || afterFirst == 0)
+        return nullptr;
+    const int lineFeed = std::countr_zero(lineFeeds);
+    const int nameEnd = std::countr_zero(afterFirst);
+    const int dataEnd = lineFeed - (at[lineFeed - 1] == '\r');
+    if (at[nameEnd + 1] != '=')
+        return nullptr;
+    if (nameEnd + 3 < dataEnd
+        && quotes == (1u | 1u << nameEnd | 1u << (nameEnd + 2) | 1u << (dataEnd - 1)))
+        return at + lineFeed + 1;
+    constexpr auto Dword = QLatin1StringView("dword:");
+    if (quotes == (1u | 1u << nameEnd) && dataEnd == nameEnd + 16
+        && (foldAscii(load8(at + nameEnd + 2)) & 0xffffffffffffull) == loadTail(Dword.data(), 6)
+        && hexDigits(load8(at + nameEnd + 8)) == Tops)
+        return at + lineFeed + 1;
+    return nullptr;
+}
+#endif
+
 // A value line from its name on.
 const char *skipValueLine(const char *at, const char *end)
 {
@@ -867,15 +904,6 @@ const char *skipValueLine(const char *at, const char *end)
         const quint32 inLine = (lineFeeds & -lineFeeds) - 1;
         if (lineFeeds != 0 && (marks('\\') & inLine) == 0) {
             quint32 quotes = marks('"') & inLine;
-            // "name"="text", as written here, shows in its quotes alone.
-            if (const quint32 afterFirst = quotes & (quotes - 1); *at == '"' && afterFirst != 0) {
-                const int lineFeed = std::countr_zero(lineFeeds);
-                const int nameEnd = std::countr_zero(afterFirst);
-                const int textEnd = lineFeed - 1 - (at[lineFeed - 1] == '\r');
-                if (nameEnd + 2 < textEnd && at[nameEnd + 1] == '='
-                    && quotes == (1u | 1u << nameEnd | 1u << (nameEnd + 2) | 1u << textEnd))
-                    return at + lineFeed + 1;
-            }
             // Takes the first quote left, at `at + i`.
             const auto nextQuote = [&] {
                 const int i = quotes == 0 ? -1 : std::countr_zero(quotes);
@@ -1104,7 +1132,14 @@ bool RegistryHive::parseAscii(qsizetype from)
     for (const char *at = begin + std::min(header.position(), text.size()); at < end;) {
         const char *const lineStart = at;
         if (*at == '"' && current >= 0) {
-            if (const char *next = skipValueLine(at, end)) {
+#if defined(__SSE2__)
+            const char *next = skipPlainValueLine(at, end);
+            if (!next)
+                next = skipValueLine(at, end);
+#else
+            const char *next = skipValueLine(at, end);
+#endif
+            if (next) {
                 at = next;
                 bodyHasValues = true;
                 continue;
