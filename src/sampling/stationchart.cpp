@@ -7,6 +7,8 @@
 #include <QAccessible>
 
 #include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
@@ -52,6 +54,63 @@ QPen hairLine(QPen pen)
 {
     pen.setWidth(0);
     return pen;
+}
+
+// The measures of the chart's own axis layout, kept so the axes sit where
+// they always have: the gap between a label and its axis line (the length of
+// a tick), the gap on either side of an axis title, the margin around a text.
+constexpr double LabelPadding = 4;
+constexpr double TitlePadding = 2;
+constexpr double TextMargin = 1;
+
+// The texts were rich text, where a run of spaces counts as one.
+QString plainText(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (!(c == QLatin1Char(' ') && plain.endsWith(QLatin1Char(' '))))
+            plain += c;
+    }
+    return plain;
+}
+
+QSizeF textBox(const QFontMetricsF &metrics, const QString &text)
+{
+    if (text.isEmpty())
+        return {0, 0};
+    return {metrics.horizontalAdvance(text) + 2 * TextMargin,
+            std::ceil(metrics.height()) + 2 * TextMargin};
+}
+
+// Labels without fractions, as the axes' "%d" format writes them.
+QString tickText(double value)
+{
+    return QString::number(std::llround(value));
+}
+
+// Major ticks from the axis minimum up to its maximum: a fixed count spread
+// over the range, or every interval from the anchor.
+QList<double> majorTicks(const QValueAxis &axis)
+{
+    QList<double> ticks;
+    const double minimum = axis.min();
+    const double maximum = axis.max();
+    if (!(maximum > minimum)) {
+        ticks << minimum;
+        return ticks;
+    }
+    if (axis.tickType() == QValueAxis::TicksDynamic && axis.tickInterval() > 0) {
+        const double interval = axis.tickInterval();
+        double value = axis.tickAnchor() - std::floor((axis.tickAnchor() - minimum) / interval) * interval;
+        for (; value <= maximum + interval * 1e-9; value += interval)
+            ticks << value;
+        return ticks;
+    }
+    const int count = std::max(axis.tickCount(), 2);
+    for (int i = 0; i < count; ++i)
+        ticks << minimum + (maximum - minimum) * i / (count - 1);
+    return ticks;
 }
 
 void installAccessibleFactoryOnce()
@@ -180,12 +239,217 @@ void StationChart::buildChart()
         axis->setLinePen(hairLine(axis->linePen()));
         axis->setGridLinePen(hairLine(axis->gridLinePen()));
         axis->setMinorGridLinePen(hairLine(axis->minorGridLinePen()));
+        // Still the series' ranges; drawn by the view (see drawFrame).
+        axis->setVisible(false);
     }
     // The view starts with a chart of its own, which setChart() hands back
     // to us instead of deleting.
     QChart *unused = QChartView::chart();
     setChart(chart);
     delete unused;
+    layOutFrame();
+}
+
+void StationChart::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    layOutFrame();
+}
+
+void StationChart::layOutFrame()
+{
+    if (!m_chartBuilt)
+        return;
+    QChart *chart = QChartView::chart();
+    const QValueAxis &bottom = *m_bottomAxis;
+    const QValueAxis &left = *m_leftAxis;
+    const QFontMetricsF labelMetrics(textFont(left.labelsFont()));
+    const QFontMetricsF bottomLabelMetrics(textFont(bottom.labelsFont()));
+    const QFontMetricsF leftTitleMetrics(textFont(left.titleFont()));
+    const QFontMetricsF bottomTitleMetrics(textFont(bottom.titleFont()));
+
+    Frame frame;
+    frame.bottomTicks = majorTicks(bottom);
+    frame.leftTicks = majorTicks(left);
+    for (double value : std::as_const(frame.bottomTicks))
+        frame.bottomLabels.append({tickText(value), {}});
+    for (double value : std::as_const(frame.leftTicks))
+        frame.leftLabels.append({tickText(value), {}});
+    frame.bottomTitle.text = plainText(bottom.titleText());
+    frame.leftTitle.text = plainText(left.titleText());
+
+    // The content: inside the chart's layout margins and its own margins,
+    // under its title.
+    QRectF content(QPointF(0, 0), chart->size());
+    qreal marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+    if (chart->layout())
+        chart->layout()->getContentsMargins(&marginLeft, &marginTop, &marginRight, &marginBottom);
+    content.adjust(marginLeft, marginTop, -marginRight, -marginBottom);
+    const QMargins margins = chart->margins();
+    content.adjust(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+    if (!chart->title().isEmpty())
+        content.setTop(content.top()
+                       + textBox(QFontMetricsF(textFont(chart->titleFont())), plainText(chart->title()))
+                             .height()
+                       + 1);
+
+    // The left axis takes its widest label and its title; the bottom axis its
+    // labels and title under the plot, and half its widest label on the
+    // right, where the last one may reach past the plot.
+    double leftLabelWidth = 0;
+    double leftLabelHeight = 0;
+    for (StationChartLabel &label : frame.leftLabels) {
+        label.box.setSize(textBox(labelMetrics, label.text));
+        leftLabelWidth = std::max(leftLabelWidth, label.box.width());
+        leftLabelHeight = std::max(leftLabelHeight, label.box.height());
+    }
+    double bottomLabelWidth = textBox(bottomLabelMetrics, QStringLiteral("...")).width() / 2;
+    double bottomLabelHeight = 0;
+    for (StationChartLabel &label : frame.bottomLabels) {
+        label.box.setSize(textBox(bottomLabelMetrics, label.text));
+        bottomLabelWidth = std::max(bottomLabelWidth, label.box.width());
+        bottomLabelHeight = std::max(bottomLabelHeight, label.box.height());
+    }
+    const double leftTitleHeight = textBox(leftTitleMetrics, frame.leftTitle.text).height();
+    const double bottomTitleHeight = textBox(bottomTitleMetrics, frame.bottomTitle.text).height();
+    frame.leftTitle.box.setSize(textBox(leftTitleMetrics, frame.leftTitle.text));
+    frame.bottomTitle.box.setSize(textBox(bottomTitleMetrics, frame.bottomTitle.text));
+
+    const double leftWidth = leftLabelWidth + LabelPadding
+        + (leftTitleHeight > 0 ? leftTitleHeight + 2 * TitlePadding : 0) + 2;
+    const double bottomHeight = bottomLabelHeight + LabelPadding
+        + (bottomTitleHeight > 0 ? bottomTitleHeight + 2 * TitlePadding : 0) + 1;
+    frame.plot = content.adjusted(std::max(leftWidth, bottomLabelWidth / 2), leftLabelHeight / 2,
+                                  -bottomLabelWidth / 2, -std::max(bottomHeight, leftLabelHeight / 2));
+    if (!frame.plot.isValid())
+        frame.plot = QRectF(content.topLeft(), QSizeF(1, 1));
+    const QRectF &plot = frame.plot;
+
+    // The axes stand on whole pixels, as the chart's axis layout put them.
+    const int leftAxisLeft = int(plot.left() - leftWidth);
+    frame.leftAxisX = leftAxisLeft + int(leftWidth);
+    frame.bottomAxisY = int(plot.bottom());
+
+    const auto xOf = [&](double value) {
+        const double span = bottom.max() - bottom.min();
+        return span > 0 ? plot.left() + (value - bottom.min()) / span * plot.width() : plot.left();
+    };
+    const auto yOf = [&](double value) {
+        const double span = left.max() - left.min();
+        return span > 0 ? plot.bottom() - (value - left.min()) / span * plot.height()
+                        : plot.bottom();
+    };
+    for (qsizetype i = 0; i < frame.bottomLabels.size(); ++i) {
+        QRectF &box = frame.bottomLabels[i].box;
+        box.moveTopLeft(QPointF(xOf(frame.bottomTicks.at(i)) - box.width() / 2,
+                                frame.bottomAxisY + LabelPadding)
+                            .toPoint());
+        frame.bottomTicks[i] = xOf(frame.bottomTicks.at(i));
+    }
+    // A fixed count of ticks is spread evenly in pixels, not in values, so the
+    // minor ticks between them round to the same pixels as they always did.
+    const bool evenlySpread
+        = left.tickType() == QValueAxis::TicksFixed && frame.leftTicks.size() > 1;
+    const double leftStep = evenlySpread ? plot.height() / double(frame.leftTicks.size() - 1) : 0;
+    for (qsizetype i = 0; i < frame.leftLabels.size(); ++i) {
+        QRectF &box = frame.leftLabels[i].box;
+        const double y = evenlySpread ? plot.bottom() - double(i) * leftStep
+                                      : yOf(frame.leftTicks.at(i));
+        box.moveTopLeft(
+            QPointF(frame.leftAxisX - box.width() - LabelPadding, y - box.height() / 2).toPoint());
+        frame.leftTicks[i] = y;
+    }
+    const int minorTicks = left.minorTickCount();
+    for (qsizetype i = 0; i + 1 < frame.leftTicks.size() && minorTicks > 0; ++i) {
+        const double step = (frame.leftTicks.at(i) - frame.leftTicks.at(i + 1)) / (minorTicks + 1);
+        for (int j = 1; j <= minorTicks; ++j)
+            frame.leftMinorTicks << std::ceil(frame.leftTicks.at(i) - step * j);
+    }
+    frame.bottomTitle.box.moveTopLeft(
+        QPointF(plot.center().x() - frame.bottomTitle.box.width() / 2,
+                frame.bottomAxisY + int(bottomHeight) - bottomTitleHeight - TitlePadding));
+    frame.leftTitle.box.moveCenter(
+        QPointF(leftAxisLeft + TitlePadding + leftTitleHeight / 2, plot.center().y()));
+
+    m_frame = frame;
+    chart->setPlotArea(plot);
+    viewport()->update();
+}
+
+QFont StationChart::textFont(const QFont &font) const
+{
+    // As the scene's text items had it: what the axis font leaves open comes
+    // from the scene, never from the view's own font.
+    QFont resolved = font.resolve(scene()->font());
+    resolved.setResolveMask(QFont::AllPropertiesResolved);
+    return resolved;
+}
+
+void StationChart::drawFrame(QPainter *painter) const
+{
+    const QRectF &plot = m_frame.plot;
+    const QValueAxis &bottom = *m_bottomAxis;
+    const QValueAxis &left = *m_leftAxis;
+    painter->save();
+    // Grid lines under the axis lines and ticks.
+    painter->setPen(bottom.gridLinePen());
+    for (double x : m_frame.bottomTicks) {
+        if (x >= plot.left() && x <= plot.right())
+            painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    }
+    painter->setPen(left.gridLinePen());
+    for (double y : m_frame.leftTicks) {
+        if (y >= plot.top() && y <= plot.bottom())
+            painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+
+    painter->setPen(bottom.linePen());
+    painter->drawLine(QPointF(plot.left(), m_frame.bottomAxisY),
+                      QPointF(plot.right(), m_frame.bottomAxisY));
+    for (double x : m_frame.bottomTicks)
+        painter->drawLine(QPointF(x, m_frame.bottomAxisY),
+                          QPointF(x, m_frame.bottomAxisY + LabelPadding));
+    painter->setPen(left.linePen());
+    painter->drawLine(QPointF(m_frame.leftAxisX, plot.top()),
+                      QPointF(m_frame.leftAxisX, plot.bottom()));
+    for (double y : m_frame.leftTicks)
+        painter->drawLine(QPointF(m_frame.leftAxisX - LabelPadding, y),
+                          QPointF(m_frame.leftAxisX, y));
+    for (double y : m_frame.leftMinorTicks)
+        painter->drawLine(QPointF(plot.left() - LabelPadding / 2, y), QPointF(plot.left(), y));
+
+    const auto write = [this, painter](const StationChartLabel &label, const QFont &axisFont,
+                                       const QBrush &brush) {
+        const QFont font = textFont(axisFont);
+        painter->setFont(font);
+        painter->setPen(QPen(brush, 0));
+        const QFontMetricsF metrics(font);
+        painter->drawText(QPointF(label.box.left() + TextMargin,
+                                  label.box.top() + TextMargin + metrics.ascent()),
+                          label.text);
+    };
+    // A label that would overlap the one before it is left out.
+    const auto writeAll = [&](const QList<StationChartLabel> &labels, const QValueAxis &axis,
+                              bool horizontal) {
+        QRectF last;
+        for (const StationChartLabel &label : labels) {
+            if (!last.isNull()
+                && (horizontal ? label.box.left() < last.right() : label.box.bottom() > last.top()))
+                continue;
+            write(label, axis.labelsFont(), axis.labelsBrush());
+            last = label.box;
+        }
+    };
+    writeAll(m_frame.bottomLabels, bottom, true);
+    writeAll(m_frame.leftLabels, left, false);
+
+    write(m_frame.bottomTitle, bottom.titleFont(), bottom.titleBrush());
+    const QPointF centre = m_frame.leftTitle.box.center();
+    painter->translate(centre);
+    painter->rotate(-90);
+    painter->translate(-centre);
+    write(m_frame.leftTitle, left.titleFont(), left.titleBrush());
+    painter->restore();
 }
 
 void StationChart::showEvent(QShowEvent *event)
@@ -253,6 +517,7 @@ void StationChart::setBottomAxisMaximum(double maximum)
     m_bottomMaximum = maximum;
     m_bottomAxis->setMax(maximum);
     m_bottomAxis->setTickInterval(bottomTickInterval(maximum));
+    layOutFrame();
     repaintPlot();
 }
 
@@ -264,6 +529,7 @@ double StationChart::bottomAxisMaximum() const
 void StationChart::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QChartView::drawForeground(painter, rect);
+    drawFrame(painter);
     const QList<QPointF> points = m_series->points();
     if (points.size() < 2 || !m_series->isVisible())
         return;

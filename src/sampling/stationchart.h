@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 class QLineSeries;
@@ -23,6 +24,14 @@ struct StationChartSettings
     static StationChartSettings humidity();
 };
 
+// A tick label as the chart draws it: the text and the box, in the view's
+// coordinates, it is written in.
+struct StationChartLabel
+{
+    QString text;
+    QRectF box;
+};
+
 // A line chart of one reading over the minutes of a station's run: one
 // QChart with exactly one QLineSeries, x in minutes on the bottom axis.
 //
@@ -31,6 +40,12 @@ struct StationChartSettings
 // (QXYSeries::PointConfiguration), never line segments, so the series keeps
 // the points with an invisible pen and the view draws the coloured segments
 // itself over the plot area.
+//
+// The axes keep the ranges and the look (pens, fonts, colours), but the view
+// lays them out and draws them itself, axis lines, ticks, grid, labels and
+// titles: Qt Charts makes every label and title a rich-text item laid out
+// through a text document, which cost more than all the rest of the window's
+// first layout and paint together. The chart's own title stays Qt's.
 //
 // The chart itself, with its scene and axis layout, is the costly part: it
 // is put together when the view is first shown (or its chart asked for), so
@@ -65,6 +80,11 @@ public:
     void setBottomAxisMaximum(double maximum);
     double bottomAxisMaximum() const;
 
+    // The tick labels as drawn at the chart's present size and ranges: the
+    // bottom axis from left to right, the left axis from the bottom up.
+    QList<StationChartLabel> bottomLabels() const { return m_frame.bottomLabels; }
+    QList<StationChartLabel> leftLabels() const { return m_frame.leftLabels; }
+
     QLineSeries *series() const { return m_series; }
     QValueAxis *bottomAxis() const { return m_bottomAxis; }
     QValueAxis *leftAxis() const { return m_leftAxis; }
@@ -75,9 +95,30 @@ public:
 protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the axes go, worked out from the chart's size, the ranges and the
+    // axes' fonts; the plot area is fixed to it.
+    struct Frame
+    {
+        QRectF plot;
+        double leftAxisX = 0;
+        double bottomAxisY = 0;
+        QList<double> bottomTicks;
+        QList<double> leftTicks;
+        QList<double> leftMinorTicks;
+        QList<StationChartLabel> bottomLabels;
+        QList<StationChartLabel> leftLabels;
+        StationChartLabel bottomTitle;
+        // Written upwards, turned about the box's centre.
+        StationChartLabel leftTitle;
+    };
+
     void buildChart();
+    void layOutFrame();
+    void drawFrame(QPainter *painter) const;
+    QFont textFont(const QFont &font) const;
     void followSeriesPointAdded(int index);
     void followSeriesPointRemoved(int index);
     void followSeriesPointsRemoved(int index, int count);
@@ -90,6 +131,7 @@ private:
     QValueAxis *m_leftAxis = nullptr;
     double m_bottomMaximum = 60;
     bool m_chartBuilt = false;
+    Frame m_frame;
     // Parallel to the series' points; an invalid colour stands for the
     // series colour (points added to the series directly).
     QList<QColor> m_colours;
