@@ -391,32 +391,37 @@ void StationChart::drawFrame(QPainter *painter) const
     const QValueAxis &bottom = *m_bottomAxis;
     const QValueAxis &left = *m_leftAxis;
     painter->save();
-    // Grid lines under the axis lines and ticks.
-    painter->setPen(bottom.gridLinePen());
+    // Grid lines under the axis lines and ticks; each pen's lines go out in
+    // one call, which the raster engine strokes far faster than one by one.
+    QList<QLineF> lines;
+    lines.reserve(m_frame.leftMinorTicks.size() + 2 * m_frame.leftTicks.size()
+                  + 2 * m_frame.bottomTicks.size() + 2);
+    const auto drawLines = [&](const QPen &pen) {
+        painter->setPen(pen);
+        painter->drawLines(lines);
+        lines.clear();
+    };
     for (double x : m_frame.bottomTicks) {
         if (x >= plot.left() && x <= plot.right())
-            painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+            lines << QLineF(x, plot.top(), x, plot.bottom());
     }
-    painter->setPen(left.gridLinePen());
+    drawLines(bottom.gridLinePen());
     for (double y : m_frame.leftTicks) {
         if (y >= plot.top() && y <= plot.bottom())
-            painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            lines << QLineF(plot.left(), y, plot.right(), y);
     }
+    drawLines(left.gridLinePen());
 
-    painter->setPen(bottom.linePen());
-    painter->drawLine(QPointF(plot.left(), m_frame.bottomAxisY),
-                      QPointF(plot.right(), m_frame.bottomAxisY));
+    lines << QLineF(plot.left(), m_frame.bottomAxisY, plot.right(), m_frame.bottomAxisY);
     for (double x : m_frame.bottomTicks)
-        painter->drawLine(QPointF(x, m_frame.bottomAxisY),
-                          QPointF(x, m_frame.bottomAxisY + LabelPadding));
-    painter->setPen(left.linePen());
-    painter->drawLine(QPointF(m_frame.leftAxisX, plot.top()),
-                      QPointF(m_frame.leftAxisX, plot.bottom()));
+        lines << QLineF(x, m_frame.bottomAxisY, x, m_frame.bottomAxisY + LabelPadding);
+    drawLines(bottom.linePen());
+    lines << QLineF(m_frame.leftAxisX, plot.top(), m_frame.leftAxisX, plot.bottom());
     for (double y : m_frame.leftTicks)
-        painter->drawLine(QPointF(m_frame.leftAxisX - LabelPadding, y),
-                          QPointF(m_frame.leftAxisX, y));
+        lines << QLineF(m_frame.leftAxisX - LabelPadding, y, m_frame.leftAxisX, y);
     for (double y : m_frame.leftMinorTicks)
-        painter->drawLine(QPointF(plot.left() - LabelPadding / 2, y), QPointF(plot.left(), y));
+        lines << QLineF(plot.left() - LabelPadding / 2, y, plot.left(), y);
+    drawLines(left.linePen());
 
     const auto write = [this, painter](const StationChartLabel &label, const QFont &axisFont,
                                        const QBrush &brush) {
