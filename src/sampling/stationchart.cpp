@@ -37,23 +37,35 @@ double bottomTickInterval(double maximum)
     return std::ceil(maximum / MostBottomIntervals / 1440) * 1440;
 }
 
+// The axes' look, the light theme's but for the white grid, set on the axes
+// themselves: a chart put together later keeps what an axis already has.
+constexpr QColor AxisTextColour(0x40, 0x40, 0x44);
+constexpr QColor AxisLineColour(0xd6, 0xd6, 0xd6);
+
+QFont boldFont()
+{
+    QFont font;
+    font.setBold(true);
+    return font;
+}
+
 QValueAxis *makeAxis(const QString &title)
 {
     auto *axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setGridLineColor(White);
+    axis->setTitleFont(boldFont());
+    axis->setTitleBrush(AxisTextColour);
+    axis->setLabelsBrush(AxisTextColour);
+    // Hair lines (width 0): one pixel at the usual display scale, and cheap
+    // to draw.
+    axis->setLinePen(QPen(AxisLineColour, 0));
+    axis->setGridLinePen(QPen(White, 0));
     axis->setGridLineVisible(true);
-    // Qt Charts shows minor ticks only as grid lines; ten between each pair
-    // of major lines would hatch the plot, so they stay hidden.
+    // Minor ticks are marks on the axis only; ten grid lines between each
+    // pair of major lines would hatch the plot.
     axis->setMinorGridLineVisible(false);
     axis->setLabelFormat(QStringLiteral("%d"));
     return axis;
-}
-
-QPen hairLine(QPen pen)
-{
-    pen.setWidth(0);
-    return pen;
 }
 
 // The measures of the chart's own axis layout, kept so the axes sit where
@@ -181,6 +193,9 @@ StationChart::StationChart(const StationChartSettings &settings, QWidget *parent
         setGeometry(geometry);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Silver);
+    // The chart the view starts with stays empty and out of sight: the view
+    // draws the whole chart itself until a caller asks for a QChart.
+    QChartView::chart()->hide();
 
     connect(m_series, &QXYSeries::pointAdded, this, &StationChart::followSeriesPointAdded);
     connect(m_series, &QXYSeries::pointRemoved, this, &StationChart::followSeriesPointRemoved);
@@ -216,9 +231,7 @@ void StationChart::buildChart()
     auto *chart = new QChart;
     chart->setTitle(m_settings.title);
     chart->setTitleBrush(Maroon);
-    QFont titleFont = chart->titleFont();
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
+    chart->setTitleFont(boldFont());
     chart->setBackgroundBrush(Silver);
     chart->setBackgroundRoundness(0);
     chart->setPlotAreaBackgroundBrush(Silver);
@@ -230,37 +243,47 @@ void StationChart::buildChart()
     m_series->attachAxis(m_bottomAxis);
     chart->addAxis(m_leftAxis, Qt::AlignLeft);
     m_series->attachAxis(m_leftAxis);
-    // Hair lines for the axis lines, ticks and grids, in the colours the chart
-    // gave them: a line item of width 0 finds its bounds by arithmetic, one of
-    // any other width strokes its outline whenever the scene asks, hundreds of
-    // times in a chart's first layout. At the usual display scale the chart
-    // looks the same to the pixel.
-    for (QValueAxis *axis : {m_bottomAxis, m_leftAxis}) {
-        axis->setLinePen(hairLine(axis->linePen()));
-        axis->setGridLinePen(hairLine(axis->gridLinePen()));
-        axis->setMinorGridLinePen(hairLine(axis->minorGridLinePen()));
-        // Still the series' ranges; drawn by the view (see drawFrame).
+    // Still the series' ranges; drawn by the view (see drawFrame).
+    for (QValueAxis *axis : {m_bottomAxis, m_leftAxis})
         axis->setVisible(false);
-    }
     // The view starts with a chart of its own, which setChart() hands back
     // to us instead of deleting.
     QChart *unused = QChartView::chart();
     setChart(chart);
     delete unused;
-    layOutFrame();
+    invalidateFrame();
 }
 
 void StationChart::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
-    layOutFrame();
+    invalidateFrame();
 }
 
-void StationChart::layOutFrame()
+void StationChart::invalidateFrame()
 {
-    if (!m_chartBuilt)
-        return;
-    QChart *chart = QChartView::chart();
+    m_frameDirty = true;
+    // A chart put together lays out with the plot area where the view draws.
+    if (m_chartBuilt)
+        frame();
+    viewport()->update();
+}
+
+const StationChart::Frame &StationChart::frame() const
+{
+    if (m_frameDirty) {
+        m_frame = layOutFrame();
+        m_frameDirty = false;
+        if (m_chartBuilt)
+            QChartView::chart()->setPlotArea(m_frame.plot);
+    }
+    return m_frame;
+}
+
+StationChart::Frame StationChart::layOutFrame() const
+{
+    // The view's chart, shown or not, has the chart's margins and size.
+    const QChart *chart = QChartView::chart();
     const QValueAxis &bottom = *m_bottomAxis;
     const QValueAxis &left = *m_leftAxis;
     const QFontMetricsF labelMetrics(textFont(left.labelsFont()));
@@ -280,18 +303,20 @@ void StationChart::layOutFrame()
 
     // The content: inside the chart's layout margins and its own margins,
     // under its title.
-    QRectF content(QPointF(0, 0), chart->size());
+    QRectF content(QPointF(0, 0), size());
     qreal marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     if (chart->layout())
         chart->layout()->getContentsMargins(&marginLeft, &marginTop, &marginRight, &marginBottom);
     content.adjust(marginLeft, marginTop, -marginRight, -marginBottom);
     const QMargins margins = chart->margins();
     content.adjust(margins.left(), margins.top(), -margins.right(), -margins.bottom());
-    if (!chart->title().isEmpty())
-        content.setTop(content.top()
-                       + textBox(QFontMetricsF(textFont(chart->titleFont())), plainText(chart->title()))
-                             .height()
-                       + 1);
+    frame.title.text = plainText(m_settings.title);
+    if (!frame.title.text.isEmpty()) {
+        frame.title.box.setSize(textBox(QFontMetricsF(textFont(boldFont())), frame.title.text));
+        frame.title.box.moveTopLeft(
+            QPointF(content.center().x() - frame.title.box.width() / 2, content.top()).toPoint());
+        content.setTop(content.top() + frame.title.box.height() + 1);
+    }
 
     // The left axis takes its widest label and its title; the bottom axis its
     // labels and title under the plot, and half its widest label on the
@@ -371,9 +396,7 @@ void StationChart::layOutFrame()
     frame.leftTitle.box.moveCenter(
         QPointF(leftAxisLeft + TitlePadding + leftTitleHeight / 2, plot.center().y()));
 
-    m_frame = frame;
-    chart->setPlotArea(plot);
-    viewport()->update();
+    return frame;
 }
 
 QFont StationChart::textFont(const QFont &font) const
@@ -385,41 +408,41 @@ QFont StationChart::textFont(const QFont &font) const
     return resolved;
 }
 
-void StationChart::drawFrame(QPainter *painter) const
+void StationChart::drawFrame(QPainter *painter, const Frame &frame) const
 {
-    const QRectF &plot = m_frame.plot;
+    const QRectF &plot = frame.plot;
     const QValueAxis &bottom = *m_bottomAxis;
     const QValueAxis &left = *m_leftAxis;
     painter->save();
     // Grid lines under the axis lines and ticks; each pen's lines go out in
     // one call, which the raster engine strokes far faster than one by one.
     QList<QLineF> lines;
-    lines.reserve(m_frame.leftMinorTicks.size() + 2 * m_frame.leftTicks.size()
-                  + 2 * m_frame.bottomTicks.size() + 2);
+    lines.reserve(frame.leftMinorTicks.size() + 2 * frame.leftTicks.size()
+                  + 2 * frame.bottomTicks.size() + 2);
     const auto drawLines = [&](const QPen &pen) {
         painter->setPen(pen);
         painter->drawLines(lines);
         lines.clear();
     };
-    for (double x : m_frame.bottomTicks) {
+    for (double x : frame.bottomTicks) {
         if (x >= plot.left() && x <= plot.right())
             lines << QLineF(x, plot.top(), x, plot.bottom());
     }
     drawLines(bottom.gridLinePen());
-    for (double y : m_frame.leftTicks) {
+    for (double y : frame.leftTicks) {
         if (y >= plot.top() && y <= plot.bottom())
             lines << QLineF(plot.left(), y, plot.right(), y);
     }
     drawLines(left.gridLinePen());
 
-    lines << QLineF(plot.left(), m_frame.bottomAxisY, plot.right(), m_frame.bottomAxisY);
-    for (double x : m_frame.bottomTicks)
-        lines << QLineF(x, m_frame.bottomAxisY, x, m_frame.bottomAxisY + LabelPadding);
+    lines << QLineF(plot.left(), frame.bottomAxisY, plot.right(), frame.bottomAxisY);
+    for (double x : frame.bottomTicks)
+        lines << QLineF(x, frame.bottomAxisY, x, frame.bottomAxisY + LabelPadding);
     drawLines(bottom.linePen());
-    lines << QLineF(m_frame.leftAxisX, plot.top(), m_frame.leftAxisX, plot.bottom());
-    for (double y : m_frame.leftTicks)
-        lines << QLineF(m_frame.leftAxisX - LabelPadding, y, m_frame.leftAxisX, y);
-    for (double y : m_frame.leftMinorTicks)
+    lines << QLineF(frame.leftAxisX, plot.top(), frame.leftAxisX, plot.bottom());
+    for (double y : frame.leftTicks)
+        lines << QLineF(frame.leftAxisX - LabelPadding, y, frame.leftAxisX, y);
+    for (double y : frame.leftMinorTicks)
         lines << QLineF(plot.left() - LabelPadding / 2, y, plot.left(), y);
     drawLines(left.linePen());
 
@@ -445,22 +468,19 @@ void StationChart::drawFrame(QPainter *painter) const
             last = label.box;
         }
     };
-    writeAll(m_frame.bottomLabels, bottom, true);
-    writeAll(m_frame.leftLabels, left, false);
+    writeAll(frame.bottomLabels, bottom, true);
+    writeAll(frame.leftLabels, left, false);
 
-    write(m_frame.bottomTitle, bottom.titleFont(), bottom.titleBrush());
-    const QPointF centre = m_frame.leftTitle.box.center();
+    write(frame.bottomTitle, bottom.titleFont(), bottom.titleBrush());
+    // A chart put together draws its own title.
+    if (!m_chartBuilt)
+        write(frame.title, boldFont(), Maroon);
+    const QPointF centre = frame.leftTitle.box.center();
     painter->translate(centre);
     painter->rotate(-90);
     painter->translate(-centre);
-    write(m_frame.leftTitle, left.titleFont(), left.titleBrush());
+    write(frame.leftTitle, left.titleFont(), left.titleBrush());
     painter->restore();
-}
-
-void StationChart::showEvent(QShowEvent *event)
-{
-    buildChart();
-    QChartView::showEvent(event);
 }
 
 void StationChart::addPoint(double x, double y, const QColor &colour)
@@ -522,8 +542,7 @@ void StationChart::setBottomAxisMaximum(double maximum)
     m_bottomMaximum = maximum;
     m_bottomAxis->setMax(maximum);
     m_bottomAxis->setTickInterval(bottomTickInterval(maximum));
-    layOutFrame();
-    repaintPlot();
+    invalidateFrame();
 }
 
 double StationChart::bottomAxisMaximum() const
@@ -534,26 +553,31 @@ double StationChart::bottomAxisMaximum() const
 void StationChart::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QChartView::drawForeground(painter, rect);
-    drawFrame(painter);
+    const Frame &frame = this->frame();
+    drawFrame(painter, frame);
     const QList<QPointF> points = m_series->points();
     if (points.size() < 2 || !m_series->isVisible())
         return;
 
-    // Both axes are linear, so two mapped points give the whole mapping.
-    QChart *chart = QChartView::chart();
-    const QPointF origin = chart->mapToScene(chart->mapToPosition(QPointF(0, 0), m_series));
-    const QPointF unit = chart->mapToScene(chart->mapToPosition(QPointF(1, 1), m_series));
-    const QPointF scale = unit - origin;
-    if (!std::isfinite(origin.x()) || !std::isfinite(origin.y()) || !std::isfinite(scale.x())
-        || !std::isfinite(scale.y()))
+    // The plot area spans the axes' ranges (the scene is the view's own
+    // coordinates, as the chart fills the view).
+    const QRectF &plot = frame.plot;
+    const double xSpan = m_bottomAxis->max() - m_bottomAxis->min();
+    const double ySpan = m_leftAxis->max() - m_leftAxis->min();
+    if (!(xSpan > 0) || !(ySpan > 0))
         return; // an axis without extent (0..0) has no place for the line
+    const double xScale = plot.width() / xSpan;
+    const double yScale = plot.height() / ySpan;
+    const double xMinimum = m_bottomAxis->min();
+    const double yMinimum = m_leftAxis->min();
     const auto toScene = [&](const QPointF &p) {
-        return QPointF(origin.x() + p.x() * scale.x(), origin.y() + p.y() * scale.y());
+        return QPointF(plot.left() + (p.x() - xMinimum) * xScale,
+                       plot.bottom() - (p.y() - yMinimum) * yScale);
     };
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setClipRect(chart->mapRectToScene(chart->plotArea()), Qt::IntersectClip);
+    painter->setClipRect(plot, Qt::IntersectClip);
     // Runs of equally coloured segments go out as one polyline each.
     QPolygonF run;
     run.reserve(points.size());

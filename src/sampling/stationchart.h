@@ -33,7 +33,7 @@ struct StationChartLabel
 };
 
 // A line chart of one reading over the minutes of a station's run: one
-// QChart with exactly one QLineSeries, x in minutes on the bottom axis.
+// QLineSeries, x in minutes on the bottom axis, y on the left axis.
 //
 // Every point carries a colour, and the line up to a point is drawn in that
 // point's colour. Qt Charts 6.4 colours only point markers per point
@@ -41,16 +41,14 @@ struct StationChartLabel
 // the points with an invisible pen and the view draws the coloured segments
 // itself over the plot area.
 //
-// The axes keep the ranges and the look (pens, fonts, colours), but the view
-// lays them out and draws them itself, axis lines, ticks, grid, labels and
-// titles: Qt Charts makes every label and title a rich-text item laid out
-// through a text document, which cost more than all the rest of the window's
-// first layout and paint together. The chart's own title stays Qt's.
-//
-// The chart itself, with its scene and axis layout, is the costly part: it
-// is put together when the view is first shown (or its chart asked for), so
-// the charts of a tab nobody has opened yet cost next to nothing. Points,
-// ranges and the series work all the same before that.
+// The view draws the whole chart itself: title, axis lines, ticks, grid,
+// labels, axis titles and the line, laid out as Qt Charts lays out a chart
+// with these axes. The series and the axes hold the points, the ranges and
+// the axes' look. A QChart with them is put together only when a caller asks
+// for chart(); it then draws the background and the title, with its plot
+// area fixed where the view draws. Qt Charts makes every label and title a
+// rich-text item laid out through a text document, and a shown chart cost
+// more than all the rest of the window's first layout and paint together.
 class StationChart : public QChartView
 {
     Q_OBJECT
@@ -63,7 +61,8 @@ public:
                           const QRect &geometry = {});
     ~StationChart() override;
 
-    // Hides QChartView::chart(): the chart is put together first if need be.
+    // Hides QChartView::chart(): a QChart with the series and the axes is put
+    // together first if need be.
     QChart *chart();
 
     // Kept in ascending x: a point with a smaller x than the last is inserted
@@ -82,8 +81,8 @@ public:
 
     // The tick labels as drawn at the chart's present size and ranges: the
     // bottom axis from left to right, the left axis from the bottom up.
-    QList<StationChartLabel> bottomLabels() const { return m_frame.bottomLabels; }
-    QList<StationChartLabel> leftLabels() const { return m_frame.leftLabels; }
+    QList<StationChartLabel> bottomLabels() const { return frame().bottomLabels; }
+    QList<StationChartLabel> leftLabels() const { return frame().leftLabels; }
 
     QLineSeries *series() const { return m_series; }
     QValueAxis *bottomAxis() const { return m_bottomAxis; }
@@ -94,7 +93,6 @@ public:
 
 protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -110,14 +108,18 @@ private:
         QList<double> leftMinorTicks;
         QList<StationChartLabel> bottomLabels;
         QList<StationChartLabel> leftLabels;
+        StationChartLabel title;
         StationChartLabel bottomTitle;
         // Written upwards, turned about the box's centre.
         StationChartLabel leftTitle;
     };
 
     void buildChart();
-    void layOutFrame();
-    void drawFrame(QPainter *painter) const;
+    // Laid out when first needed after a change of size or range.
+    const Frame &frame() const;
+    Frame layOutFrame() const;
+    void invalidateFrame();
+    void drawFrame(QPainter *painter, const Frame &frame) const;
     QFont textFont(const QFont &font) const;
     void followSeriesPointAdded(int index);
     void followSeriesPointRemoved(int index);
@@ -131,7 +133,8 @@ private:
     QValueAxis *m_leftAxis = nullptr;
     double m_bottomMaximum = 60;
     bool m_chartBuilt = false;
-    Frame m_frame;
+    mutable Frame m_frame;
+    mutable bool m_frameDirty = true;
     // Parallel to the series' points; an invalid colour stands for the
     // series colour (points added to the series directly).
     QList<QColor> m_colours;

@@ -191,6 +191,71 @@ private slots:
         QCOMPARE(chart.accessibleName(), title);
     }
 
+    void axisLabelsFollowTheRanges_data()
+    {
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QStringList>("bottomTexts");
+        QTest::newRow("an hour")
+            << 60.0 << QStringList {"0", "10", "20", "30", "40", "50", "60"};
+        QTest::newRow("a day") << 1440.0
+                               << QStringList {"0",   "180", "360",  "540", "720",
+                                               "900", "1080", "1260", "1440"};
+        QTest::newRow("a last label short of the maximum")
+            << 333.0 << QStringList {"0", "60", "120", "180", "240", "300"};
+    }
+
+    void axisLabelsFollowTheRanges()
+    {
+        QFETCH(double, maximum);
+        QFETCH(QStringList, bottomTexts);
+        StationChart chart(StationChartSettings::temperature());
+        chart.resize(502, 468);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.setBottomAxisMaximum(maximum);
+
+        const QList<StationChartLabel> bottom = chart.bottomLabels();
+        const QList<StationChartLabel> left = chart.leftLabels();
+        QStringList texts;
+        for (const StationChartLabel &label : bottom)
+            texts << label.text;
+        QCOMPARE(texts, bottomTexts);
+        texts.clear();
+        for (const StationChartLabel &label : left)
+            texts << label.text;
+        QCOMPARE(texts, (QStringList {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45",
+                                      "50"}));
+
+        // Each label sits at its value as the chart maps it, outside the plot
+        // area, inside the view, clear of its neighbours.
+        QChart *qchart = chart.chart();
+        const QRectF plot = qchart->mapRectToScene(qchart->plotArea());
+        const QRectF view(QPointF(0, 0), chart.size());
+        const auto at = [&](double x, double y) {
+            return qchart->mapToScene(qchart->mapToPosition(QPointF(x, y), chart.series()));
+        };
+        QRectF before;
+        for (const StationChartLabel &label : bottom) {
+            const double x = at(label.text.toDouble(), 0).x();
+            QVERIFY2(std::abs(label.box.center().x() - x) <= 1, qPrintable(label.text));
+            QVERIFY(label.box.top() >= plot.bottom());
+            QVERIFY(view.contains(label.box));
+            QVERIFY(before.isNull() || label.box.left() > before.right());
+            before = label.box;
+        }
+        before = QRectF();
+        for (const StationChartLabel &label : left) {
+            const double y = at(0, label.text.toDouble()).y();
+            QVERIFY2(std::abs(label.box.center().y() - y) <= 1, qPrintable(label.text));
+            QVERIFY(label.box.right() <= plot.left());
+            QVERIFY(view.contains(label.box));
+            QVERIFY(before.isNull() || label.box.bottom() < before.top());
+            before = label.box;
+        }
+        // The last bottom label fits however long the range's numbers get.
+        QVERIFY(bottom.last().box.right() <= view.right());
+    }
+
     void theLineIsDrawnInThePointsColours()
     {
         // Red up to minute 20, then blue up to 40, then green beyond the
