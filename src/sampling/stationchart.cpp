@@ -1,8 +1,8 @@
 #include "sampling/stationchart.h"
 
-#include "widgets/formstyle.h"
 #include "base/tellarinerror.h"
 #include "sampling/stationchartaccessible.h"
+#include "widgets/formstyle.h"
 
 #include <QAccessible>
 
@@ -114,7 +114,8 @@ QList<double> majorTicks(const QValueAxis &axis)
     }
     if (axis.tickType() == QValueAxis::TicksDynamic && axis.tickInterval() > 0) {
         const double interval = axis.tickInterval();
-        double value = axis.tickAnchor() - std::floor((axis.tickAnchor() - minimum) / interval) * interval;
+        double value
+            = axis.tickAnchor() - std::floor((axis.tickAnchor() - minimum) / interval) * interval;
         for (; value <= maximum + interval * 1e-9; value += interval)
             ticks << value;
         return ticks;
@@ -344,8 +345,9 @@ StationChart::Frame StationChart::layOutFrame() const
         + (leftTitleHeight > 0 ? leftTitleHeight + 2 * TitlePadding : 0) + 2;
     const double bottomHeight = bottomLabelHeight + LabelPadding
         + (bottomTitleHeight > 0 ? bottomTitleHeight + 2 * TitlePadding : 0) + 1;
-    frame.plot = content.adjusted(std::max(leftWidth, bottomLabelWidth / 2), leftLabelHeight / 2,
-                                  -bottomLabelWidth / 2, -std::max(bottomHeight, leftLabelHeight / 2));
+    frame.plot
+        = content.adjusted(std::max(leftWidth, bottomLabelWidth / 2), leftLabelHeight / 2,
+                           -bottomLabelWidth / 2, -std::max(bottomHeight, leftLabelHeight / 2));
     if (!frame.plot.isValid())
         frame.plot = QRectF(content.topLeft(), QSizeF(1, 1));
     const QRectF &plot = frame.plot;
@@ -378,8 +380,8 @@ StationChart::Frame StationChart::layOutFrame() const
     const double leftStep = evenlySpread ? plot.height() / double(frame.leftTicks.size() - 1) : 0;
     for (qsizetype i = 0; i < frame.leftLabels.size(); ++i) {
         QRectF &box = frame.leftLabels[i].box;
-        const double y = evenlySpread ? plot.bottom() - double(i) * leftStep
-                                      : yOf(frame.leftTicks.at(i));
+        const double y
+            = evenlySpread ? plot.bottom() - double(i) * leftStep : yOf(frame.leftTicks.at(i));
         box.moveTopLeft(
             QPointF(frame.leftAxisX - box.width() - LabelPadding, y - box.height() / 2).toPoint());
         frame.leftTicks[i] = y;
@@ -452,9 +454,9 @@ void StationChart::drawFrame(QPainter *painter, const Frame &frame) const
         painter->setFont(font);
         painter->setPen(QPen(brush, 0));
         const QFontMetricsF metrics(font);
-        painter->drawText(QPointF(label.box.left() + TextMargin,
-                                  label.box.top() + TextMargin + metrics.ascent()),
-                          label.text);
+        painter->drawText(
+            QPointF(label.box.left() + TextMargin, label.box.top() + TextMargin + metrics.ascent()),
+            label.text);
     };
     // A label that would overlap the one before it is left out.
     const auto writeAll = [&](const QList<StationChartLabel> &labels, const QValueAxis &axis,

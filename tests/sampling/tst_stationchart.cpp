@@ -195,11 +195,9 @@ private slots:
     {
         QTest::addColumn<double>("maximum");
         QTest::addColumn<QStringList>("bottomTexts");
-        QTest::newRow("an hour")
-            << 60.0 << QStringList {"0", "10", "20", "30", "40", "50", "60"};
-        QTest::newRow("a day") << 1440.0
-                               << QStringList {"0",   "180", "360",  "540", "720",
-                                               "900", "1080", "1260", "1440"};
+        QTest::newRow("an hour") << 60.0 << QStringList {"0", "10", "20", "30", "40", "50", "60"};
+        QTest::newRow("a day") << 1440.0 << QStringList {"0",   "180",  "360",  "540", "720",
+                                                         "900", "1080", "1260", "1440"};
         QTest::newRow("a last label short of the maximum")
             << 333.0 << QStringList {"0", "60", "120", "180", "240", "300"};
     }
@@ -223,8 +221,8 @@ private slots:
         texts.clear();
         for (const StationChartLabel &label : left)
             texts << label.text;
-        QCOMPARE(texts, (QStringList {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45",
-                                      "50"}));
+        QCOMPARE(texts,
+                 (QStringList {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50"}));
 
         // Each label sits at its value as the chart maps it, outside the plot
         // area, inside the view, clear of its neighbours.
