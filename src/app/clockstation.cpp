@@ -310,7 +310,7 @@ void ClockStation::buildControls(QWidget *page)
     const int left = c.hasSerialGroup ? 8 : 21;
     auto *ipLabel = new QLabel(QStringLiteral("IP ADDRESS "), linkGroup);
     ipLabel->setFont(tahoma(16));
-    ipLabel->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    FormStyle::setColours(ipLabel, QPalette::WindowText, FormStyle::Maroon);
     ipLabel->setGeometry(left, top0, 177, 20);
     m_ipField = makeField(c.ipField, QString(), linkGroup);
     m_ipField->setFont(tahoma(16));

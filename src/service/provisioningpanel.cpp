@@ -20,7 +20,7 @@ QLineEdit *addLabelledField(QWidget *group, const QString &name, const QString &
 {
     auto *caption = new QLabel(label, group);
     caption->setFont(tahoma(16));
-    caption->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    FormStyle::setColours(caption, QPalette::WindowText, FormStyle::Maroon);
     caption->setGeometry(8, top, 177, 20);
     auto *field = new QLineEdit(group);
     field->setObjectName(name);

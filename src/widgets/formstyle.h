@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
+#include <QWidget>
 
 // The named colours and the Tahoma font the windows are drawn with, kept in
 // one place so every window shows the same red, silver and lettering.
@@ -25,6 +27,20 @@ inline QFont tahoma(int pixels, bool bold = false)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// Lettering, and a background where given, in colours of the control's own,
+// set through its palette: a style sheet to the same effect costs the control
+// a style of its own, polished and consulted at every paint.
+inline void setColours(QWidget *widget, QPalette::ColorRole textRole, const QColor &text,
+                       QPalette::ColorRole backgroundRole = QPalette::NoRole,
+                       const QColor &background = {})
+{
+    QPalette palette = widget->palette();
+    palette.setColor(textRole, text);
+    if (backgroundRole != QPalette::NoRole)
+        palette.setColor(backgroundRole, background);
+    widget->setPalette(palette);
 }
 
 } // namespace FormStyle

@@ -5,6 +5,13 @@
 #include "widgets/shownchildrennotifier.h"
 
 #include <QLabel>
+#include <QPainter>
+
+namespace {
+
+constexpr double TitleRadius = 6;
+
+} // namespace
 
 TitledPanel::TitledPanel(const QString &title, int titleHeight, int titlePixels, QWidget *parent)
     : QFrame(parent)
@@ -22,14 +29,27 @@ TitledPanel::TitledPanel(const QString &title, int titleHeight, int titlePixels,
     m_title = new QLabel(title, this);
     m_title->setFont(FormStyle::tahoma(titlePixels));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: green; border-radius: 6px; }"));
+    // White on the green bar the panel paints under it (see paintEvent).
+    FormStyle::setColours(m_title, QPalette::WindowText, FormStyle::White);
     setAccessibleName(title);
 }
 
 QString TitledPanel::title() const
 {
     return m_title->text();
+}
+
+void TitledPanel::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    // The title's bar, rounded: painted here rather than by a style sheet on
+    // the title, which would give the label a style of its own to polish and
+    // consult at every paint.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(FormStyle::Green);
+    painter.drawRoundedRect(QRectF(m_title->geometry()), TitleRadius, TitleRadius);
 }
 
 void TitledPanel::resizeEvent(QResizeEvent *event)
