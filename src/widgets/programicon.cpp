@@ -1,5 +1,8 @@
 #include "widgets/programicon.h"
 
+#include "widgets/picturedrawing.h"
+#include "widgets/prerenderedpicture.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -30,12 +33,14 @@ QString picturePath(const QString &name)
 // One drawing, read when it is first drawn (a picture on a control nobody has
 // seen yet costs nothing) and only then; each size and mode is rendered once
 // and shared by every window that shows it. Qt's own SVG icon engine reads a
-// file once to check it and again to draw it.
+// file once to check it and again to draw it. The sizes the main window
+// starts with were drawn at build time and are never read from the SVG.
 class Drawing
 {
 public:
-    explicit Drawing(QString path)
-        : m_path(std::move(path))
+    Drawing(QString name, QString path)
+        : m_name(std::move(name))
+        , m_path(std::move(path))
     {
     }
 
@@ -48,11 +53,9 @@ public:
 
     QSize fittedSize(const QSize &size)
     {
-        QSize natural = renderer().defaultSize();
-        if (natural.isEmpty() || size.isEmpty())
-            return {};
-        natural.scale(size, Qt::KeepAspectRatio);
-        return natural;
+        if (const PreRenderedPicture *drawn = preRendered(size))
+            return {drawn->width, drawn->height};
+        return PictureDrawing::fittedSize(renderer().defaultSize(), size);
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
@@ -67,13 +70,11 @@ public:
                                 .arg(int(state));
         if (const auto found = m_rendered.constFind(key); found != m_rendered.cend())
             return *found;
-        QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            renderer().render(&painter);
-        }
-        QPixmap rendered = QPixmap::fromImage(image);
+        const PreRenderedPicture *drawn = preRendered(size);
+        QPixmap rendered = QPixmap::fromImage(
+            drawn ? QImage(reinterpret_cast<const uchar *>(drawn->pixels), drawn->width,
+                           drawn->height, drawn->width * 4, QImage::Format_ARGB32_Premultiplied)
+                  : PictureDrawing::render(renderer(), fitted));
         // Disabled and selected looks come from the style, as for any icon.
         if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
             QStyleOption option;
@@ -85,6 +86,17 @@ public:
     }
 
 private:
+    const PreRenderedPicture *preRendered(const QSize &size) const
+    {
+        for (const PreRenderedPicture *drawn = preRenderedPictures; drawn->name; ++drawn) {
+            if (drawn->boxWidth == size.width() && drawn->boxHeight == size.height()
+                && m_name == QLatin1String(drawn->name))
+                return drawn;
+        }
+        return nullptr;
+    }
+
+    QString m_name;
     QString m_path;
     std::optional<QSvgRenderer> m_renderer;
     QHash<QString, QPixmap> m_rendered;
@@ -100,7 +112,10 @@ public:
 
     QIconEngine *clone() const override { return new DrawingEngine(m_drawing); }
     QString key() const override { return QStringLiteral("TellarinDrawing"); }
-    bool isNull() override { return !m_drawing->renderer().isValid(); }
+    // A picture compiled in is there (picture() hands out none for a name
+    // without one; the tests draw every one); reading the SVG to say so would
+    // read every toolbar picture before it is shown.
+    bool isNull() override { return false; }
 
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
@@ -142,7 +157,7 @@ QIcon picture(const QString &name)
     const QString path = picturePath(name);
     if (!QFile::exists(path))
         return {};
-    return *loaded.insert(name, QIcon(new DrawingEngine(std::make_shared<Drawing>(path))));
+    return *loaded.insert(name, QIcon(new DrawingEngine(std::make_shared<Drawing>(name, path))));
 }
 
 QIcon programIcon()

@@ -1,9 +1,13 @@
 #include "widgets/programicon.h"
 
+#include "widgets/picturedrawing.h"
+#include "widgets/prerenderedpicture.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTest>
 
 namespace {
@@ -121,6 +125,32 @@ private slots:
         QCOMPARE(inkedColumns(0, 16), 0);
         QCOMPARE(inkedColumns(48, 64), 0);
         QVERIFY(inkedColumns(16, 48) > 32 * 32 / 10);
+    }
+
+    // The pictures drawn at build time are the ones the SVG draws now, and
+    // the icons hand them out: a drawing changed without its table made
+    // again, or drawn otherwise at build time, shows here.
+    void preRenderedPicturesAreTheirDrawings()
+    {
+        int count = 0;
+        for (const PreRenderedPicture *drawn = preRenderedPictures; drawn->name; ++drawn, ++count) {
+            const QString name = QString::fromLatin1(drawn->name);
+            const QSize box(drawn->boxWidth, drawn->boxHeight);
+            QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
+            QVERIFY2(renderer.isValid(), drawn->name);
+            const QImage expected = PictureDrawing::render(
+                renderer, PictureDrawing::fittedSize(renderer.defaultSize(), box));
+            const QImage table(reinterpret_cast<const uchar *>(drawn->pixels), drawn->width,
+                               drawn->height, drawn->width * 4,
+                               QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(table == expected, drawn->name);
+            QVERIFY2(picture(name).pixmap(box, 1.0).toImage().convertToFormat(
+                         QImage::Format_ARGB32_Premultiplied)
+                         == expected,
+                     drawn->name);
+        }
+        // The toolbar, the logo and the Wi-Fi picture at least.
+        QVERIFY(count >= 10);
     }
 
     void unknownPictureIsNull() { QVERIFY(picture(QStringLiteral("no-such-picture")).isNull()); }
