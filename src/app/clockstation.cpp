@@ -90,7 +90,10 @@ QLineEdit *makeReadingField(const QString &name, const QString &text, const QStr
 {
     QLineEdit *field = makeField(name, text, parent);
     field->setFont(tahoma(27));
-    field->setStyleSheet(QStringLiteral("QLineEdit { color: lime; background: black; }"));
+    // Lime on black without a frame, the text a pixel in from each edge.
+    FormStyle::setColours(field, QPalette::Text, FormStyle::Lime, QPalette::Base, FormStyle::Black);
+    field->setFrame(false);
+    field->setTextMargins(1, 1, 1, 1);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     applyHint(field, hint, true);
     return field;
