@@ -202,6 +202,9 @@ StationChart::StationChart(const StationChartSettings &settings, QWidget *parent
     connect(m_series, &QXYSeries::pointRemoved, this, &StationChart::followSeriesPointRemoved);
     connect(m_series, &QXYSeries::pointsRemoved, this, &StationChart::followSeriesPointsRemoved);
     connect(m_series, &QXYSeries::pointsReplaced, this, &StationChart::followSeriesPointsReplaced);
+    // The axes may be set from outside too; their labels and the line follow.
+    for (QValueAxis *axis : {m_bottomAxis, m_leftAxis})
+        connect(axis, &QValueAxis::rangeChanged, this, &StationChart::invalidateFrame);
 
     setToolTip(m_settings.hint);
     setAccessibleName(m_settings.title.isEmpty() ? m_settings.hint : m_settings.title);

@@ -254,6 +254,27 @@ private slots:
         QVERIFY(bottom.last().box.right() <= view.right());
     }
 
+    // A range set on an axis itself moves the labels as well.
+    void labelsFollowAnAxisSetDirectly()
+    {
+        StationChart chart(StationChartSettings::humidity());
+        chart.resize(439, 468);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const double topBefore = chart.leftLabels().last().box.center().y();
+        chart.leftAxis()->setRange(0, 20);
+        QStringList texts;
+        for (const StationChartLabel &label : chart.leftLabels())
+            texts << label.text;
+        QCOMPARE(texts,
+                 (QStringList {"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
+        QCOMPARE(chart.leftLabels().last().box.center().y(), topBefore);
+        QChart *qchart = chart.chart();
+        const QPointF ten
+            = qchart->mapToScene(qchart->mapToPosition(QPointF(0, 10), chart.series()));
+        QVERIFY(std::abs(chart.leftLabels().at(5).box.center().y() - ten.y()) <= 1);
+    }
+
     void theLineIsDrawnInThePointsColours()
     {
         // Red up to minute 20, then blue up to 40, then green beyond the
