@@ -138,19 +138,25 @@ int main(int argc, char *argv[])
         });
         const double parse = medianMicroseconds(runs, [&] {
             const auto hive = RegistryHive::parse(contents);
+            sink += hive ? 1 : -1;
+        });
+        // No part of the program lists a hive's keys; it is printed because
+        // a list of every key is what the tests and the fuzz target read.
+        const double listed = medianMicroseconds(runs, [&] {
+            const auto hive = RegistryHive::parse(contents);
             sink += hive ? hive->keys().size() : -1;
         });
         if (sink < 0)
             return false;
         const double ratio = parse / read;
         met = met && ratio <= 10.0;
-        std::printf("%-16s %-6s %10lld %12.1f %12.1f %7.2f\n", shape, sizeName, qlonglong(contents.size()),
-                    read, parse, ratio);
+        std::printf("%-16s %-6s %10lld %12.1f %12.1f %7.2f %12.1f\n", shape, sizeName,
+                    qlonglong(contents.size()), read, parse, ratio, listed / read);
         return true;
     };
 
-    std::printf("%-16s %-6s %10s %12s %12s %7s\n", "shape", "size", "bytes", "read (us)", "parse (us)",
-                "ratio");
+    std::printf("%-16s %-6s %10s %12s %12s %7s %12s\n", "shape", "size", "bytes", "read (us)",
+                "parse (us)", "ratio", "+ key list");
     for (const auto &shape : shapes) {
         for (const auto &size : sizes) {
             if (!measure(shape.name, size.name, shape.make(size.size), size.runs))

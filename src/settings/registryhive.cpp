@@ -613,23 +613,6 @@ const char *find(const char *at, const char *end, char c)
     return at;
 }
 
-// Latin-1 to UTF-16.
-void widen(const char *from, qsizetype size, char16_t *to)
-{
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; size - i >= 16; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i),
-                         _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 8),
-                         _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-    }
-#endif
-    for (; i < size; ++i)
-        to[i] = uchar(from[i]);
-}
-
 bool isHexDigit(char c)
 {
     return hexValue(uchar(c)) >= 0;
@@ -1623,42 +1606,9 @@ QList<RegistryValue> RegistryHive::values(const QString &keyPath) const
 
 QStringList RegistryHive::keys() const
 {
-    // The paths of the file go out in one block of text that their strings
-    // share, as copies of one string share it: a string each would cost more
-    // than the rest of reading the file. The block stays while any of them
-    // does; changing one detaches it as usual.
-    qsizetype shared = 0;
-    qsizetype total = 0;
-    for (const Key &key : m_keys) {
-        const Entry &entry = m_entries[size_t(key.entry)];
-        if (key.entry != 0 && entry.pathSize >= 0) {
-            ++shared;
-            total += entry.pathSize + 1;
-        }
-    }
-    QStringList paths(qsizetype(m_keys.size()));
-    QString *path = paths.data();
-    QString block;
-    QTypedArrayData<char16_t> *header = nullptr;
-    char16_t *out = nullptr;
-    if (shared > 0) {
-        block = QString(total, Qt::Uninitialized);
-        out = block.data_ptr().data();
-        header = block.data_ptr().d_ptr();
-        // Each string below holds a reference of its own.
-        header->ref_.storeRelaxed(int(1 + shared));
-    }
-    for (const Key &key : m_keys) {
-        const Entry &entry = m_entries[size_t(key.entry)];
-        if (entry.pathSize < 0) {
-            *path = m_ownedPaths.at(entry.pathStart);
-        } else if (key.entry != 0) {
-            widen(m_source.constData() + entry.pathStart, entry.pathSize, out);
-            out[entry.pathSize] = 0;
-            *path = QString(QString::DataPointer(header, out, entry.pathSize));
-            out += entry.pathSize + 1;
-        }
-        ++path;
-    }
+    QStringList paths;
+    paths.reserve(qsizetype(m_keys.size()));
+    for (const Key &key : m_keys)
+        paths.append(entryPath(key.entry));
     return paths;
 }
