@@ -44,7 +44,9 @@
 
 namespace {
 
-constexpr int Runs = 7;
+// Starts vary by a fifth from one to the next on a shared machine; seven
+// of each moved the ratio by a quarter from run to run.
+constexpr int Runs = 21;
 
 double processCpuSeconds()
 {
