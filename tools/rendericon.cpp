@@ -1,9 +1,7 @@
 // Renders an SVG picture into a square PNG of the given size, for the icon
 // theme sizes that want a bitmap beside the scalable picture.
 //   rendericon <in.svg> <out.png> <pixels>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
+#include "widgets/picturedrawing.h"
 
 #include <cstdio>
 
@@ -19,13 +17,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "rendericon: cannot render %s at %s px\n", argv[1], argv[3]);
         return 1;
     }
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-    }
+    // The picture fills the square, as the program's own drawings fit theirs.
+    const QImage image = PictureDrawing::render(renderer, QSize(side, side));
     if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "rendericon: cannot write %s\n", argv[2]);
         return 1;
