@@ -37,12 +37,13 @@ QString normalizedPath(const QString &path)
     return path.endsWith(Separator) ? path.chopped(1) : path;
 }
 
-// A hash that names equal without regard to letter case share: the same case
-// folding, code point by code point, that a case-insensitive compare uses. The
-// seed differs from run to run, so a file cannot be made of names that collide.
-size_t foldedHash(QStringView name)
+using Folded = QVarLengthArray<char16_t, 128>;
+
+// The same case folding, code point by code point, that a case-insensitive
+// compare uses: names equal without regard to letter case fold alike.
+Folded caseFolded(QStringView name)
 {
-    QVarLengthArray<char16_t, 128> folded;
+    Folded folded;
     folded.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name.at(i).unicode();
@@ -62,6 +63,14 @@ size_t foldedHash(QStringView name)
             folded.append(char16_t(c));
         }
     }
+    return folded;
+}
+
+// A hash that names equal without regard to letter case share. The seed
+// differs from run to run, so a file cannot be made of names that collide.
+size_t foldedHash(QStringView name)
+{
+    const Folded folded = caseFolded(name);
     return qHashBits(folded.constData(), size_t(folded.size()) * sizeof(char16_t),
                      QHashSeed::globalSeed());
 }
@@ -565,30 +574,9 @@ quint64 childHash(quint64 parent, QStringView name)
     }
     if (ascii)
         return childHash<true>(parent, bytes.constData(), bytes.size());
-    // Folded code point by code point, as a case-insensitive compare does.
-    bytes.clear();
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char32_t c = name.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), name.at(++i).unicode());
-        c = QChar::toCaseFolded(c);
-        if (c < 0x80) {
-            bytes.append(char(c));
-        } else if (c < 0x800) {
-            bytes.append(char(0xc0 | c >> 6));
-            bytes.append(char(0x80 | (c & 0x3f)));
-        } else if (c < 0x10000) {
-            bytes.append(char(0xe0 | c >> 12));
-            bytes.append(char(0x80 | (c >> 6 & 0x3f)));
-            bytes.append(char(0x80 | (c & 0x3f)));
-        } else {
-            bytes.append(char(0xf0 | c >> 18));
-            bytes.append(char(0x80 | (c >> 12 & 0x3f)));
-            bytes.append(char(0x80 | (c >> 6 & 0x3f)));
-            bytes.append(char(0x80 | (c & 0x3f)));
-        }
-    }
-    return childHash<false>(parent, bytes.constData(), bytes.size());
+    const Folded folded = caseFolded(name);
+    const QByteArray utf8 = QStringView(folded.constData(), folded.size()).toUtf8();
+    return childHash<false>(parent, utf8.constData(), utf8.size());
 }
 
 // Equal ASCII without regard to letter case.
@@ -833,19 +821,22 @@ const char *skipData(const char *at, const char *end)
 }
 
 #if defined(__SSE2__)
+// The places of c among the 32 bytes from `at`, a bit each.
+quint32 marks32(const char *at, char c)
+{
+    const __m128i wanted = _mm_set1_epi8(c);
+    const auto *bytes = reinterpret_cast<const __m128i *>(at);
+    return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes), wanted)))
+        | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes + 1), wanted))) << 16;
+}
+
 // "name"="text" or "name"=dword:hhhhhhhh on a short line without escapes,
 // as written here: its quotes alone show its shape.
 const char *skipPlainValueLine(const char *at, const char *end)
 {
     if (end - at < 32)
         return nullptr;
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16));
-    const auto marks = [&](char c) {
-        const __m128i wanted = _mm_set1_epi8(c);
-        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted)))
-            | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16;
-    };
+    const auto marks = [at](char c) { return marks32(at, c); };
     const quint32 lineFeeds = marks('\n');
     const quint32 inLine = (lineFeeds & -lineFeeds) - 1;
     const quint32 quotes = marks('"') & inLine;
@@ -876,13 +867,7 @@ const char *skipValueLine(const char *at, const char *end)
     // Most lines are short and free of escapes: where their quotes are, read
     // from one 32-byte mask, gives their shape.
     if (end - at >= 32) {
-        const auto marks = [&](char c) {
-            const __m128i wanted = _mm_set1_epi8(c);
-            const auto *bytes = reinterpret_cast<const __m128i *>(at);
-            return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes), wanted)))
-                | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes + 1), wanted)))
-                << 16;
-        };
+        const auto marks = [at](char c) { return marks32(at, c); };
         const quint32 lineFeeds = marks('\n');
         const quint32 inLine = (lineFeeds & -lineFeeds) - 1;
         if (lineFeeds != 0 && (marks('\\') & inLine) == 0) {
