@@ -339,10 +339,10 @@ StationChart::Frame StationChart::layOutFrame() const
         bottomLabelWidth = std::max(bottomLabelWidth, label.box.width());
         bottomLabelHeight = std::max(bottomLabelHeight, label.box.height());
     }
-    const double leftTitleHeight = textBox(leftTitleMetrics, frame.leftTitle.text).height();
-    const double bottomTitleHeight = textBox(bottomTitleMetrics, frame.bottomTitle.text).height();
     frame.leftTitle.box.setSize(textBox(leftTitleMetrics, frame.leftTitle.text));
     frame.bottomTitle.box.setSize(textBox(bottomTitleMetrics, frame.bottomTitle.text));
+    const double leftTitleHeight = frame.leftTitle.box.height();
+    const double bottomTitleHeight = frame.bottomTitle.box.height();
 
     const double leftWidth = leftLabelWidth + LabelPadding
         + (leftTitleHeight > 0 ? leftTitleHeight + 2 * TitlePadding : 0) + 2;
