@@ -126,6 +126,15 @@ QList<double> majorTicks(const QValueAxis &axis)
     return ticks;
 }
 
+// Where a value falls on an axis drawn from `origin` over `extent` pixels
+// (negative upwards): one mapping for the labels, the grid and the line, so
+// they always agree. An axis without extent puts everything at its origin.
+double toPixel(const QValueAxis &axis, double value, double origin, double extent)
+{
+    const double span = axis.max() - axis.min();
+    return span > 0 ? origin + (value - axis.min()) * (extent / span) : origin;
+}
+
 void installAccessibleFactoryOnce()
 {
     static const bool installed = [] {
@@ -360,15 +369,10 @@ StationChart::Frame StationChart::layOutFrame() const
     frame.leftAxisX = leftAxisLeft + int(leftWidth);
     frame.bottomAxisY = int(plot.bottom());
 
-    const auto xOf = [&](double value) {
-        const double span = bottom.max() - bottom.min();
-        return span > 0 ? plot.left() + (value - bottom.min()) / span * plot.width() : plot.left();
-    };
-    const auto yOf = [&](double value) {
-        const double span = left.max() - left.min();
-        return span > 0 ? plot.bottom() - (value - left.min()) / span * plot.height()
-                        : plot.bottom();
-    };
+    const auto xOf
+        = [&](double value) { return toPixel(bottom, value, plot.left(), plot.width()); };
+    const auto yOf
+        = [&](double value) { return toPixel(left, value, plot.bottom(), -plot.height()); };
     for (qsizetype i = 0; i < frame.bottomLabels.size(); ++i) {
         QRectF &box = frame.bottomLabels[i].box;
         box.moveTopLeft(QPointF(xOf(frame.bottomTicks.at(i)) - box.width() / 2,
@@ -567,17 +571,11 @@ void StationChart::drawForeground(QPainter *painter, const QRectF &rect)
     // The plot area spans the axes' ranges (the scene is the view's own
     // coordinates, as the chart fills the view).
     const QRectF &plot = frame.plot;
-    const double xSpan = m_bottomAxis->max() - m_bottomAxis->min();
-    const double ySpan = m_leftAxis->max() - m_leftAxis->min();
-    if (!(xSpan > 0) || !(ySpan > 0))
+    if (!(m_bottomAxis->max() > m_bottomAxis->min()) || !(m_leftAxis->max() > m_leftAxis->min()))
         return; // an axis without extent (0..0) has no place for the line
-    const double xScale = plot.width() / xSpan;
-    const double yScale = plot.height() / ySpan;
-    const double xMinimum = m_bottomAxis->min();
-    const double yMinimum = m_leftAxis->min();
     const auto toScene = [&](const QPointF &p) {
-        return QPointF(plot.left() + (p.x() - xMinimum) * xScale,
-                       plot.bottom() - (p.y() - yMinimum) * yScale);
+        return QPointF(toPixel(*m_bottomAxis, p.x(), plot.left(), plot.width()),
+                       toPixel(*m_leftAxis, p.y(), plot.bottom(), -plot.height()));
     };
 
     painter->save();
