@@ -468,22 +468,41 @@ std::optional<RegistryValue> parseValueLine(Lines<View> &lines, View line)
     return value;
 }
 
-// Whether every byte is ASCII, 32 at a time.
-bool isAscii(QByteArrayView bytes)
+// How many opening brackets there are when every byte is ASCII, else
+// nothing; a section begins with one, so this bounds the number of sections.
+std::optional<qsizetype> asciiBrackets(QByteArrayView bytes)
 {
     const char *at = bytes.data();
     const char *const end = at + bytes.size();
-    quint64 high[4] = {};
-    for (; end - at >= 32; at += 32) {
-        for (int i = 0; i < 4; ++i) {
-            quint64 word;
-            std::memcpy(&word, at + 8 * i, 8);
-            high[i] |= word;
+    qsizetype brackets = 0;
+    bool ascii = true;
+#if defined(__SSE2__)
+    const __m128i bracket = _mm_set1_epi8('[');
+    while (end - at >= 32) {
+        // Each byte of `counts` gains up to two a step and holds up to 255.
+        const char *const stop = at + std::min<qsizetype>((end - at) / 32, 127) * 32;
+        __m128i high = _mm_setzero_si128();
+        __m128i counts = _mm_setzero_si128();
+        for (; at != stop; at += 32) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16));
+            high = _mm_or_si128(high, _mm_or_si128(first, second));
+            counts = _mm_sub_epi8(counts, _mm_add_epi8(_mm_cmpeq_epi8(first, bracket),
+                                                       _mm_cmpeq_epi8(second, bracket)));
         }
+        if (_mm_movemask_epi8(high) != 0)
+            return std::nullopt;
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        brackets += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
     }
-    for (; at != end; ++at)
-        high[0] |= uchar(*at);
-    return ((high[0] | high[1] | high[2] | high[3]) & 0x8080808080808080ull) == 0;
+#endif
+    for (; at != end; ++at) {
+        ascii = ascii && uchar(*at) < 0x80;
+        brackets += *at == '[';
+    }
+    if (!ascii)
+        return std::nullopt;
+    return brackets;
 }
 
 // Byte-wise steps on eight bytes of ASCII at once. Each byte stays below 0x80,
@@ -537,12 +556,34 @@ int firstMarked(quint64 marks)
     return std::countr_zero(marks) / 8;
 }
 
+// The first `count` bytes (at most 8) of the `available` from `at`, the others zero.
+quint64 loadPart(const char *at, qsizetype count, qsizetype available)
+{
+    if (available < 8)
+        return loadTail(at, count);
+    return count == 8 ? load8(at) : load8(at) & ((quint64(1) << 8 * count) - 1);
+}
+
+// How many bytes two texts begin with alike.
+qsizetype sameBytes(const char *a, qsizetype aSize, const char *b, qsizetype bSize)
+{
+    const qsizetype size = std::min(aSize, bSize);
+    qsizetype at = 0;
+    for (; size - at >= 8; at += 8) {
+        if (const quint64 differ = load8(a + at) ^ load8(b + at))
+            return at + firstMarked(differ);
+    }
+    while (at < size && a[at] == b[at])
+        ++at;
+    return at;
+}
+
 // The hash of a key path, built name by name from its parent's (the seed for
 // the root), over the UTF-8 of each case-folded name; ASCII text is folded
 // here on the way. It also serves as the state the path's children go on
 // from.
 template<bool foldHere>
-quint64 childHash(quint64 parent, const char *at, qsizetype size)
+quint64 childHash(quint64 parent, const char *at, qsizetype size, const char *readableEnd)
 {
     constexpr quint64 Odd = 0x9e3779b97f4a7c15ull;
     quint64 h = parent;
@@ -555,7 +596,7 @@ quint64 childHash(quint64 parent, const char *at, qsizetype size)
     for (; size >= 8; at += 8, size -= 8)
         step(load8(at));
     if (size > 0)
-        step(loadTail(at, size));
+        step(loadPart(at, size, readableEnd - at));
     step(quint64(size) << 56 | 0x5c);
     return h;
 }
@@ -573,10 +614,11 @@ quint64 childHash(quint64 parent, QStringView name)
         bytes.append(char(c.unicode()));
     }
     if (ascii)
-        return childHash<true>(parent, bytes.constData(), bytes.size());
+        return childHash<true>(parent, bytes.constData(), bytes.size(),
+                               bytes.constData() + bytes.size());
     const Folded folded = caseFolded(name);
     const QByteArray utf8 = QStringView(folded.constData(), folded.size()).toUtf8();
-    return childHash<false>(parent, utf8.constData(), utf8.size());
+    return childHash<false>(parent, utf8.constData(), utf8.size(), utf8.constData() + utf8.size());
 }
 
 // Equal ASCII without regard to letter case.
@@ -763,14 +805,6 @@ const char *skipHexList(const char *at, const char *end)
             return nullptr;
         lineStart = at;
     }
-}
-
-// The first `count` bytes (at most 8) of the `available` from `at`, the others zero.
-quint64 loadPart(const char *at, qsizetype count, qsizetype available)
-{
-    if (available < 8)
-        return loadTail(at, count);
-    return count == 8 ? load8(at) : load8(at) & ((quint64(1) << 8 * count) - 1);
 }
 
 bool startsWithFolded(const char *at, const char *end, QLatin1StringView lower)
@@ -1051,7 +1085,7 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
     if (bytes.isEmpty())
         return hive;
 
-    if (isAscii(bytes)) {
+    if (const auto brackets = asciiBrackets(bytes)) {
         // Values are built from the file's bytes when first asked for, so the
         // bytes are kept; bytes only lent to us (fromRawData, which has no
         // capacity of its own) are copied.
@@ -1060,7 +1094,7 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
             : QByteArray(fileContents.constData(), fileContents.size());
         const qsizetype skipped = fileContents.size() - bytes.size();
         const bool parsed = hive.m_source.size() <= std::numeric_limits<qint32>::max()
-            ? hive.parseAscii(skipped)
+            ? hive.parseAscii(skipped, *brackets)
             : hive.parseText(QLatin1StringView(hive.m_source).sliced(skipped));
         if (!parsed)
             return std::nullopt;
@@ -1076,8 +1110,16 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
     return hive;
 }
 
-bool RegistryHive::parseAscii(qsizetype from)
+bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
 {
+    // Room for as many sections as there are brackets, each with a parent of
+    // its own, so the tables need not grow while parsing; a section line is
+    // at least 22 bytes, which bounds a guess misled by brackets in values.
+    const auto sections = size_t(std::min(brackets, m_source.size() / 22));
+    m_keys.reserve(sections);
+    m_entries.reserve(2 * sections + 1);
+    m_slots.assign(std::bit_ceil(2 * sections * 4 / 3 + 1), 0);
+
     const char *const begin = m_source.constData();
     const char *const end = begin + m_source.size();
     const QLatin1StringView text(begin, m_source.size());
@@ -1090,6 +1132,10 @@ bool RegistryHive::parseAscii(qsizetype from)
     qint32 bodyStart = -1;
     bool bodyHasValues = false;
     std::vector<Prefix> path;
+    // The last section's path that the quick steps read, with its prefixes.
+    std::vector<Prefix> previous;
+    const char *previousStart = begin;
+    qsizetype previousSize = 0;
     const auto openSection = [&](qint32 key, const char *lineStart, const char *next) {
         if (current >= 0 && bodyHasValues)
             addBody(current, bodyStart, qint32(lineStart - begin));
@@ -1139,26 +1185,39 @@ bool RegistryHive::parseAscii(qsizetype from)
                 continue;
             }
             if (section.start) {
-                path.clear();
                 // One trailing backslash is tolerated.
                 const char *const pathEnd
                     = section.start + section.size - (section.start[section.size - 1] == '\\');
-                quint64 hash = m_seed;
-                const char *name = section.start;
-                while (true) {
+                // Sections come in order, so a path mostly begins with the
+                // names of the one before: those are hashed and entered already.
+                const qsizetype common = sameBytes(section.start, pathEnd - section.start,
+                                                   previousStart, previousSize);
+                path.clear();
+                for (const Prefix &prefix : previous) {
+                    if (prefix.size > common
+                        || (section.start + prefix.size != pathEnd
+                            && section.start[prefix.size] != '\\'))
+                        break;
+                    path.push_back(prefix);
+                }
+                const size_t known = path.size();
+                quint64 hash = path.empty() ? m_seed : path.back().hash;
+                const char *name = path.empty() ? section.start : section.start + path.back().size + 1;
+                while (name <= pathEnd) {
                     const char *const nameEnd = find(name, pathEnd, '\\');
                     if (nameEnd == name)
                         break;
-                    hash = childHash<true>(hash, name, nameEnd - name);
+                    hash = childHash<true>(hash, name, nameEnd - name, end);
                     path.push_back({hash, nameEnd - section.start});
                     name = nameEnd + 1;
-                    if (nameEnd == pathEnd)
-                        break;
                 }
                 if (name == pathEnd + 1) {
-                    openSection(sectionForSlice(qint32(section.start - begin), path), lineStart,
-                                section.lineEnd);
+                    openSection(sectionForSlice(qint32(section.start - begin), path, known),
+                                lineStart, section.lineEnd);
                     at = section.lineEnd;
+                    previousStart = section.start;
+                    previousSize = pathEnd - section.start;
+                    std::swap(path, previous);
                     continue;
                 }
             }
@@ -1455,7 +1514,7 @@ qint32 RegistryHive::keyOf(qint32 entry)
     return m_entries[size_t(entry)].key;
 }
 
-qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path)
+qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path, size_t known)
 {
     const QLatin1StringView whole(m_source.constData() + start, path.back().size);
     size_t freeSlot = 0;
@@ -1465,7 +1524,7 @@ qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path)
                          freeSlot);
         // A key exists when a key below it has a section: its parents are
         // entered too, up to the first that already was.
-        for (size_t i = path.size() - 1; i-- > 0;) {
+        for (size_t i = path.size() - 1; i-- > known;) {
             const QLatin1StringView parent = whole.first(path[i].size);
             if (findEntry(path[i].shortHash(), parent, &freeSlot) >= 0)
                 break;

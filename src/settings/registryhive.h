@@ -102,7 +102,7 @@ private:
     };
     using Prefixes = QVarLengthArray<Prefix, 16>;
 
-    bool parseAscii(qsizetype from);
+    bool parseAscii(qsizetype from, qsizetype brackets);
     template<typename View>
     bool parseText(View text);
     // The key with the file's values built.
@@ -128,8 +128,9 @@ private:
     // The section of a valid, normalized path, added (without parent
     // sections) when missing.
     qint32 sectionFor(const QString &normalizedPath);
-    // The same for a path of the file, given by its prefixes.
-    qint32 sectionForSlice(qint32 start, std::span<const Prefix> prefixes);
+    // The same for a path of the file, given by its prefixes, of which the
+    // first `known` are entered already.
+    qint32 sectionForSlice(qint32 start, std::span<const Prefix> prefixes, size_t known);
     const Values *findKey(const QString &path) const;
     Values &keyForWriting(const QString &path);
     static void putValue(Values &key, const RegistryValue &value);
