@@ -266,6 +266,55 @@ private slots:
                             "[HKEY_CURRENT_USER\\Orvane]\n\n"));
     }
 
+    // Sections mostly share the start of their paths with the one before;
+    // each key's parents must exist all the same, however the paths overlap.
+    void parentsOfOverlappingSectionsExist_data()
+    {
+        QTest::addColumn<QStringList>("sections");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("sibling, then deeper") << QStringList {"A\\B", "A\\C\\D"}
+                                              << QStringList {"a", "A\\b", "A\\C", "a\\c\\d"}
+                                              << QStringList {"A\\D", "A\\B\\D"};
+        QTest::newRow("start shared inside a name")
+            << QStringList {"Software\\Y", "Soft\\X"}
+            << QStringList {"Software", "Soft", "Soft\\X", "Software\\Y"}
+            << QStringList {"Soft\\Y", "Software\\X"};
+        QTest::newRow("shorter after longer")
+            << QStringList {"A\\BC\\D", "A\\B"} << QStringList {"A\\BC", "A\\B", "A\\BC\\D"}
+            << QStringList {"A\\B\\D", "A\\C"};
+        QTest::newRow("a parent after its child")
+            << QStringList {"A\\B\\C", "A\\B", "A"} << QStringList {"A", "A\\B", "A\\B\\C"}
+            << QStringList {"B", "A\\C"};
+        QTest::newRow("other case, then deeper")
+            << QStringList {"a\\b", "A\\B\\C", "A\\B\\C"} << QStringList {"A\\b\\c", "a\\B"}
+            << QStringList {"A\\C"};
+        QTest::newRow("trailing backslash, then deeper")
+            << QStringList {"A\\B\\", "A\\B\\C"} << QStringList {"A\\B", "A\\B\\C"}
+            << QStringList {"A\\B\\\\C"};
+    }
+
+    void parentsOfOverlappingSectionsExist()
+    {
+        QFETCH(QStringList, sections);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        QByteArray file = "Windows Registry Editor Version 5.00\n\n";
+        for (const QString &section : sections)
+            file += "[HKEY_CURRENT_USER\\" + section.toLatin1() + "]\n\"x\"=\"1\"\n\n";
+        QByteArray decoded = file;
+        decoded.insert(decoded.indexOf('\n') + 1, "; \xC3\xA9\n");
+        for (const QByteArray &form : {file, decoded}) {
+            const auto hive = RegistryHive::parse(form);
+            QVERIFY(hive);
+            for (const QString &path : present)
+                QVERIFY2(hive->hasKey(path), qPrintable(path));
+            for (const QString &path : absent)
+                QVERIFY2(!hive->hasKey(path), qPrintable(path));
+        }
+        QCOMPARE(RegistryHive::parse(file), RegistryHive::parse(decoded));
+    }
+
     void invalidKeyPaths_data()
     {
         QTest::addColumn<QString>("path");
