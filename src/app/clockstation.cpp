@@ -21,6 +21,7 @@
 #include "sampling/zoombar.h"
 #include "settings/settingsstore.h"
 #include "widgets/balloonhints.h"
+#include "widgets/digitsvalidator.h"
 #include "widgets/formstyle.h"
 #include "widgets/programicon.h"
 #include "widgets/shadowbutton.h"
@@ -34,7 +35,6 @@
 #include <QLineSeries>
 #include <QNetworkProxy>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -197,8 +197,7 @@ void ClockStation::buildControls(QWidget *page)
     m_intervalField = makeField(c.intervalField, QStringLiteral("0"), top);
     m_intervalField->setGeometry(1062, 322, 40, 26);
     // Only typing is limited; a longer stored value is kept as it is.
-    m_intervalField->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,2}")), m_intervalField));
+    m_intervalField->setValidator(new DigitsValidator(2, m_intervalField));
     auto *intervalLabel = new QLabel(QStringLiteral("Seconds"), top);
     intervalLabel->setObjectName(c.intervalLabel);
     intervalLabel->setGeometry(1108, 326, 70, 20);

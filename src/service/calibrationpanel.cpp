@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "commands/commands.h"
 #include "widgets/balloonhints.h"
+#include "widgets/digitsvalidator.h"
 #include "widgets/programicon.h"
 
 #include <QEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace {
@@ -94,8 +94,7 @@ QLineEdit *CalibrationPanel::addValueField(QWidget *toolbar, const QString &name
     auto *field = new QLineEdit(toolbar);
     field->setObjectName(name);
     field->setGeometry(left, 20, width, 26);
-    field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->setValidator(new DigitsValidator(field));
     // The length rule, not an input limit, keeps the offsets short.
     field->setMaxLength(std::numeric_limits<int>::max());
     field->setAccessibleName(label);

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -109,15 +109,23 @@ QString finalPath(const QString &path)
 void removeStaleTemporaries(const QString &hivePath, const QDateTime &lockedAt)
 {
     const QFileInfo target(finalPath(hivePath));
-    const QRegularExpression ours(QLatin1Char('^')
-                                  + QRegularExpression::escape(target.fileName() + TemporaryInfix)
-                                  + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QString prefix = target.fileName() + TemporaryInfix;
+    // Ours are the prefix and six letters or digits, exactly as the save
+    // names them; told apart by hand, as a pattern compiled for one look at a
+    // small folder costs start-up more than the look itself.
+    const auto ours = [&prefix](const QString &name) {
+        return name.size() == prefix.size() + 6 && name.startsWith(prefix)
+            && std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+                   return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                       || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                       || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+               });
+    };
     const QDir folder = target.absoluteDir();
-    const QFileInfoList entries = folder.entryInfoList(
-        {target.fileName() + TemporaryInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList entries
+        = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (!entry.isSymLink() && ours.match(entry.fileName()).hasMatch()
-            && entry.lastModified() <= lockedAt)
+        if (!entry.isSymLink() && ours(entry.fileName()) && entry.lastModified() <= lockedAt)
             QFile::remove(entry.absoluteFilePath());
     }
 }

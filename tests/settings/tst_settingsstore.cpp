@@ -297,7 +297,9 @@ private slots:
         const QStringList stale {"registry.reg.saving-Ab3dE9", "registry.reg.saving-zzzzzz"};
         const QStringList kept {"registry.reg.backup",      "registry.reg.saving-Ab3dE",
                                 "registry.reg.saving-Ab3dE9x", "other.reg.saving-Ab3dE9",
-                                "registry.reg.saving-Ab.dE9", "registry.reg.AbCdEf"};
+                                "registry.reg.saving-Ab.dE9", "registry.reg.AbCdEf",
+                                "Registry.reg.saving-Ab3dE9", "registry.reg.SAVING-Ab3dE9",
+                                QStringLiteral("registry.reg.saving-Ab3d\u00e99")};
         for (const QString &name : stale + kept)
             writeWholeFile(folder + QLatin1Char('/') + name, HiveHeader);
 
