@@ -70,10 +70,12 @@ void applyHint(QWidget *widget, const QString &hint, bool nameFromHint)
 
 QLineEdit *makeField(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *field = new QLineEdit(text, parent);
+    auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     // The module and the settings decide what these fields hold, not an input limit.
     field->setMaxLength(std::numeric_limits<int>::max());
+    // The text last: a field lays out its text anew at each change of limit or font.
+    field->setText(text);
     return field;
 }
 
@@ -88,7 +90,7 @@ QLineEdit *makeHiddenField(const QString &name, const QString &text, QWidget *pa
 QLineEdit *makeReadingField(const QString &name, const QString &text, const QString &hint,
                             QWidget *parent)
 {
-    QLineEdit *field = makeField(name, text, parent);
+    QLineEdit *field = makeField(name, QString(), parent);
     field->setFont(tahoma(27));
     // Lime on black without a frame, the text a pixel in from each edge.
     FormStyle::setColours(field, QPalette::Text, FormStyle::Lime, QPalette::Base, FormStyle::Black);
@@ -96,6 +98,7 @@ QLineEdit *makeReadingField(const QString &name, const QString &text, const QStr
     field->setTextMargins(1, 1, 1, 1);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     applyHint(field, hint, true);
+    field->setText(text);
     return field;
 }
 

@@ -63,8 +63,12 @@ void StationTabBar::PageControl1DrawTab(QPainter &painter, int index, const QRec
 
 QSize StationTabBar::tabSizeHint(int index) const
 {
-    const QFontMetrics metrics(captionFont());
-    const QSize text = metrics.size(Qt::TextSingleLine, tabText(index));
+    const QString caption = tabText(index);
+    auto known = m_captionSizes.constFind(caption);
+    if (known == m_captionSizes.cend())
+        known = m_captionSizes.insert(
+            caption, QFontMetrics(captionFont()).size(Qt::TextSingleLine, caption));
+    const QSize text = *known;
     return {text.width() + 18, std::max(text.height() + 10, 26)};
 }
 

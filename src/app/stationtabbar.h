@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTabBar>
 
 // The tab strip draws its captions itself: Tahoma 16 px, red on the
@@ -20,4 +21,9 @@ public:
 protected:
     QSize tabSizeHint(int index) const override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Each caption is measured once: the strip asks for the tabs' sizes over
+    // and over while the window is put together, and the font never changes.
+    mutable QHash<QString, QSize> m_captionSizes;
 };

@@ -36,7 +36,11 @@ void BalloonHints::setHint(QWidget *control, const QString &hint)
 {
     const QString spoken = HintText::split(hint).spoken();
     control->setProperty(HintProperty, hint);
-    control->setProperty(PlainProperty, false);
+    // Only a plain hint given before needs undoing: a property set on each of
+    // the window's many controls costs start-up a lookup through all of
+    // Qt's own properties.
+    if (control->dynamicPropertyNames().contains(PlainProperty))
+        control->setProperty(PlainProperty, QVariant());
     control->setToolTip(spoken);
     control->setAccessibleDescription(spoken);
 }

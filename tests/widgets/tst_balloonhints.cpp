@@ -140,6 +140,18 @@ private slots:
         QCOMPARE(QToolTip::text(), QStringLiteral("Type password"));
     }
 
+    // Hints given again replace each other whole: a balloon hint after a
+    // plain one shows a balloon, a plain one after a balloon hint does not.
+    void hintGivenAgainReplacesTheKind()
+    {
+        Window w;
+        BalloonHints::setHint(w.password, QStringLiteral("Type password | here"));
+        QVERIFY(BalloonHints::showsBalloon(w.password));
+        QCOMPARE(w.password->toolTip(), QStringLiteral("Type password here"));
+        BalloonHints::setPlainHint(w.button, QStringLiteral("Serial setup"));
+        QVERIFY(!BalloonHints::showsBalloon(w.button));
+    }
+
     // A control that goes away while its balloon waits must not be touched.
     void controlDestroyedDuringTheDelay()
     {
