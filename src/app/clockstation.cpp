@@ -22,6 +22,7 @@
 #include "settings/settingsstore.h"
 #include "widgets/balloonhints.h"
 #include "widgets/digitsvalidator.h"
+#include "widgets/firstshowaction.h"
 #include "widgets/formstyle.h"
 #include "widgets/programicon.h"
 #include "widgets/shadowbutton.h"
@@ -53,6 +54,20 @@ constexpr QColor HumidityPointColour = FormStyle::Green;
 constexpr int SliderMinimum = 49;
 constexpr int SliderMaximum = 99;
 constexpr int OffStep = 5;
+
+// A broad track lit from the bottom up to a wide thumb, so the brightness
+// slider reads as a brightness control across the whole panel.
+constexpr char BrightnessSliderLook[]
+    = "QSlider::groove:vertical { width: 22px; border: 1px solid #404040; border-radius: 11px;"
+      " background: #3a3a3a; }"
+      "QSlider::add-page:vertical { border: 1px solid #404040; border-radius: 11px;"
+      " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff6a0, stop:1 #e0a000); }"
+      "QSlider::sub-page:vertical { border: 1px solid #404040; border-radius: 11px;"
+      " background: #3a3a3a; }"
+      "QSlider::handle:vertical { height: 28px; margin: 0 -42px; border: 1px solid #303030;"
+      " border-radius: 5px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+      " stop:0 #fafafa, stop:0.5 #c8c8c8, stop:1 #9a9a9a); }"
+      "QSlider::handle:vertical:focus { border: 2px solid #1e5ac8; }";
 
 // The module's level runs against the slider: the higher the slider, the lower the level.
 int brightnessLevel(int sliderPosition)
@@ -278,19 +293,11 @@ void ClockStation::buildControls(QWidget *page)
     m_brightnessSlider->setRange(SliderMinimum, SliderMaximum);
     m_brightnessSlider->setValue(c.initialSliderPosition);
     m_brightnessSlider->setGeometry(15, 34, 130, 425);
-    // A broad track lit from the bottom up to a wide thumb, so the slider reads
-    // as a brightness control across the whole panel.
-    m_brightnessSlider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:vertical { width: 22px; border: 1px solid #404040; border-radius: 11px;"
-        " background: #3a3a3a; }"
-        "QSlider::add-page:vertical { border: 1px solid #404040; border-radius: 11px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff6a0, stop:1 #e0a000); }"
-        "QSlider::sub-page:vertical { border: 1px solid #404040; border-radius: 11px;"
-        " background: #3a3a3a; }"
-        "QSlider::handle:vertical { height: 28px; margin: 0 -42px; border: 1px solid #303030;"
-        " border-radius: 5px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #fafafa, stop:0.5 #c8c8c8, stop:1 #9a9a9a); }"
-        "QSlider::handle:vertical:focus { border: 2px solid #1e5ac8; }"));
+    // A style sheet costs a slider a style of its own; the second station's
+    // waits until its tab is first opened.
+    QSlider *slider = m_brightnessSlider;
+    FirstShowAction::install(
+        slider, [slider] { slider->setStyleSheet(QLatin1String(BrightnessSliderLook)); });
     applyHint(m_brightnessSlider, QStringLiteral("Increase/decrease luminosity"), true);
 
     // Network settings: the serial group (station 1) or a picture above the link controls.

@@ -313,6 +313,23 @@ private slots:
         QCOMPARE(window.pageControl()->currentIndex(), 0);
     }
 
+    // The second tab's brightness slider is drawn like the first's, however
+    // late its look comes: by the time its tab opens, before it is painted.
+    void brightnessSlidersLookAlikeWhenShown()
+    {
+        ProgramFixture f;
+        f.start();
+        MainWindow &window = f.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString look = window.station(1).brightnessSlider()->styleSheet();
+        QVERIFY(look.contains(QStringLiteral("QSlider::handle:vertical")));
+        QSlider *second = window.station(2).brightnessSlider();
+        window.pageControl()->setCurrentIndex(1);
+        QVERIFY(second->isVisible());
+        QCOMPARE(second->styleSheet(), look);
+    }
+
     // The calibration controls stay hidden until F2 and the password show
     // them. A screen reader meets each one, named and working, while it is
     // shown, and not while it is hidden, however often it comes and goes.

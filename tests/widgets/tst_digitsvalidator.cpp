@@ -32,7 +32,8 @@ private slots:
         QFETCH(int, maximum);
         QFETCH(QString, input);
         QFETCH(bool, acceptable);
-        const DigitsValidator validator = maximum < 0 ? DigitsValidator() : DigitsValidator(maximum, nullptr);
+        const DigitsValidator validator
+            = maximum < 0 ? DigitsValidator() : DigitsValidator(maximum, nullptr);
         QString text = input;
         int position = int(text.size());
         QCOMPARE(validator.validate(text, position),
