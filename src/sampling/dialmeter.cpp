@@ -2,6 +2,7 @@
 
 #include "base/hinttext.h"
 #include "widgets/balloonhints.h"
+#include "widgets/formfonts.h"
 #include "widgets/formstyle.h"
 
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ constexpr double NeedleLength = 0.97;
 
 QFont faceFont()
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(arialFamily());
     font.setPixelSize(21);
     return font;
 }

@@ -40,3 +40,16 @@ QStringList installFormFonts(const QStringList &searchFolders)
             tahoma, {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     return added;
 }
+
+QString arialFamily()
+{
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        const QString arial = QStringLiteral("Arial");
+        const QString twin = QStringLiteral("Liberation Sans");
+        if (families.contains(arial, Qt::CaseInsensitive) || !families.contains(twin))
+            return arial;
+        return twin;
+    }();
+    return family;
+}

@@ -14,3 +14,10 @@ QStringList installFormFonts(const QStringList &searchFolders = {
                                  QStringLiteral("/usr/share/wine/fonts"),
                                  QStringLiteral("/usr/local/share/wine/fonts"),
                              });
+
+// The family to ask for an Arial by: Arial where installed, else its metric
+// twin Liberation Sans where that is, which is what fontconfig's aliases
+// would pick. Asked for by name, the twin is found in the font list at
+// once; asked for as Arial, it is found only after fontconfig has sorted
+// the whole list. Reads the list the first time.
+QString arialFamily();

@@ -39,6 +39,25 @@ private slots:
         QCOMPARE(QFontInfo(FormStyle::tahoma(16, true)).bold(), true);
         QCOMPARE(installFormFonts(), QStringList());
     }
+
+    // Asked for by the family the program names, an Arial comes out in the
+    // same face, size and weight as asked for as Arial through fontconfig.
+    void arialFamilyGivesFontconfigsArial()
+    {
+        for (bool bold : {false, true}) {
+            QFont asked(arialFamily());
+            QFont arial(QStringLiteral("Arial"));
+            for (QFont *font : {&asked, &arial}) {
+                font->setPixelSize(21);
+                font->setBold(bold);
+            }
+            const QFontInfo got(asked);
+            const QFontInfo expected(arial);
+            QCOMPARE(got.family(), expected.family());
+            QCOMPARE(got.styleName(), expected.styleName());
+            QCOMPARE(got.pixelSize(), expected.pixelSize());
+        }
+    }
 };
 
 QTEST_MAIN(TestFormFonts)
