@@ -946,6 +946,29 @@ const char *skipValueLine(const char *at, const char *end)
     return skipData(skipBlanks(at + 1, end), end);
 }
 
+// The first control character (below 0x20, or 0x7f) from `at`, or `end`.
+const char *findControl(const char *at, const char *end)
+{
+#if defined(__SSE2__)
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        // Bytes of ASCII compare alike signed or not.
+        const __m128i found = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)));
+        if (const int marks = _mm_movemask_epi8(found))
+            return at + std::countr_zero(unsigned(marks));
+    }
+#endif
+    for (; end - at >= 8; at += 8) {
+        const quint64 word = load8(at);
+        if (const quint64 controls = (~atLeast(word, 0x20) & Tops) | equalTo(word, 0x7f))
+            return at + firstMarked(controls);
+    }
+    while (at != end && uchar(*at) >= 0x20 && *at != 0x7f)
+        ++at;
+    return at;
+}
+
 // A section header's path as the quick steps take it: ASCII without
 // control characters, names separated by single backslashes.
 struct SlicedPath
@@ -978,15 +1001,7 @@ SlicedPath sliceSection(const char *at, const char *end)
     if (*at != '\\')
         return {};
     const char *start = ++at;
-    for (; end - at >= 8; at += 8) {
-        const quint64 word = load8(at);
-        if (const quint64 controls = (~atLeast(word, 0x20) & Tops) | equalTo(word, 0x7f)) {
-            at += firstMarked(controls);
-            break;
-        }
-    }
-    while (at != end && uchar(*at) >= 0x20 && *at != 0x7f)
-        ++at;
+    at = findControl(at, end);
     // The path ends at the last bracket, with only blanks after it.
     const char *next = lineEnd(at, end);
     if (!next)
@@ -1506,12 +1521,13 @@ qint32 RegistryHive::addOwnedEntry(quint32 hash, QStringView path)
 
 qint32 RegistryHive::keyOf(qint32 entry)
 {
-    if (m_entries[size_t(entry)].key < 0) {
+    Entry &found = m_entries[size_t(entry)];
+    if (found.key < 0) {
         growByHalf(m_keys);
+        found.key = qint32(m_keys.size());
         m_keys.push_back(Key {entry});
-        m_entries[size_t(entry)].key = qint32(m_keys.size() - 1);
     }
-    return m_entries[size_t(entry)].key;
+    return found.key;
 }
 
 qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path, size_t known)
