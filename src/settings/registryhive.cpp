@@ -1151,16 +1151,29 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     std::vector<Prefix> previous;
     const char *previousStart = begin;
     qsizetype previousSize = 0;
-    const auto openSection = [&](qint32 key, const char *lineStart, const char *next) {
+    // A section the quick steps read is entered once the lines below it are
+    // read: the slots its path hashes to are fetched into the cache meanwhile.
+    bool pending = false;
+    qint32 pendingStart = 0;
+    size_t pendingKnown = 0;
+    const auto inSection = [&] { return pending || current >= 0; };
+    // Sections are entered in the order written, each before the next.
+    const auto closeSection = [&](const char *lineStart) {
+        if (pending) {
+            current = sectionForSlice(pendingStart, previous, pendingKnown);
+            pending = false;
+        }
         if (current >= 0 && bodyHasValues)
             addBody(current, bodyStart, qint32(lineStart - begin));
+        bodyHasValues = false;
+    };
+    const auto openSection = [&](qint32 key, const char *next) {
         current = key;
         bodyStart = qint32(std::min(next, end) - begin);
-        bodyHasValues = false;
     };
     for (const char *at = begin + std::min(header.position(), text.size()); at < end;) {
         const char *const lineStart = at;
-        if (*at == '"' && current >= 0) {
+        if (*at == '"' && inSection()) {
 #if defined(__SSE2__)
             const char *next = skipPlainValueLine(at, end);
             if (!next)
@@ -1186,7 +1199,7 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
             at = lineFeed ? static_cast<const char *>(lineFeed) + 1 : end;
             continue;
         }
-        if ((*at == '"' || *at == '@') && current >= 0) {
+        if ((*at == '"' || *at == '@') && inSection()) {
             if (const char *next = skipValueLine(at, end)) {
                 at = next;
                 bodyHasValues = true;
@@ -1195,7 +1208,8 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
         } else if (*at == '[') {
             const SlicedPath section = sliceSection(at, end);
             if (section.root) {
-                openSection(keyOf(0), lineStart, section.lineEnd);
+                closeSection(lineStart);
+                openSection(keyOf(0), section.lineEnd);
                 at = section.lineEnd;
                 continue;
             }
@@ -1227,8 +1241,13 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                     name = nameEnd + 1;
                 }
                 if (name == pathEnd + 1) {
-                    openSection(sectionForSlice(qint32(section.start - begin), path, known),
-                                lineStart, section.lineEnd);
+                    closeSection(lineStart);
+                    openSection(-1, section.lineEnd);
+                    pending = true;
+                    pendingStart = qint32(section.start - begin);
+                    pendingKnown = known;
+                    for (size_t i = known; i < path.size(); ++i)
+                        __builtin_prefetch(&m_slots[path[i].shortHash() & (m_slots.size() - 1)]);
                     at = section.lineEnd;
                     previousStart = section.start;
                     previousSize = pathEnd - section.start;
@@ -1249,16 +1268,16 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
             const auto sectionPath = parseSection(line);
             if (!sectionPath)
                 return false;
-            openSection(sectionFor(*sectionPath), lineStart, at);
+            closeSection(lineStart);
+            openSection(sectionFor(*sectionPath), at);
             continue;
         }
-        if (current < 0 || !parseValueLine<Mode::Check>(lines, line))
+        if (!inSection() || !parseValueLine<Mode::Check>(lines, line))
             return false;
         at = begin + std::min(lines.position(), text.size());
         bodyHasValues = true;
     }
-    if (current >= 0 && bodyHasValues)
-        addBody(current, bodyStart, qint32(end - begin));
+    closeSection(end);
     return true;
 }
 
