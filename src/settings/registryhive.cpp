@@ -1147,20 +1147,20 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     qint32 bodyStart = -1;
     bool bodyHasValues = false;
     std::vector<Prefix> path;
-    // The last section's path that the quick steps read, with its prefixes.
+    // The last section's path that the quick steps read, with its prefixes
+    // (the whole path last).
     std::vector<Prefix> previous;
     const char *previousStart = begin;
-    qsizetype previousSize = 0;
     // A section the quick steps read is entered once the lines below it are
     // read: the slots its path hashes to are fetched into the cache meanwhile.
+    // Its path is the previous one.
     bool pending = false;
-    qint32 pendingStart = 0;
     size_t pendingKnown = 0;
     const auto inSection = [&] { return pending || current >= 0; };
     // Sections are entered in the order written, each before the next.
     const auto closeSection = [&](const char *lineStart) {
         if (pending) {
-            current = sectionForSlice(pendingStart, previous, pendingKnown);
+            current = sectionForSlice(qint32(previousStart - begin), previous, pendingKnown);
             pending = false;
         }
         if (current >= 0 && bodyHasValues)
@@ -1219,8 +1219,9 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                     = section.start + section.size - (section.start[section.size - 1] == '\\');
                 // Sections come in order, so a path mostly begins with the
                 // names of the one before: those are hashed and entered already.
-                const qsizetype common = sameBytes(section.start, pathEnd - section.start,
-                                                   previousStart, previousSize);
+                const qsizetype common
+                    = sameBytes(section.start, pathEnd - section.start, previousStart,
+                                previous.empty() ? 0 : previous.back().size);
                 path.clear();
                 for (const Prefix &prefix : previous) {
                     if (prefix.size > common
@@ -1244,13 +1245,11 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                     closeSection(lineStart);
                     openSection(-1, section.lineEnd);
                     pending = true;
-                    pendingStart = qint32(section.start - begin);
                     pendingKnown = known;
                     for (size_t i = known; i < path.size(); ++i)
                         __builtin_prefetch(&m_slots[path[i].shortHash() & (m_slots.size() - 1)]);
                     at = section.lineEnd;
                     previousStart = section.start;
-                    previousSize = pathEnd - section.start;
                     std::swap(path, previous);
                     continue;
                 }
