@@ -12,6 +12,13 @@ std::optional<int> parseWholeNumber(const QString &text);
 // As parseWholeNumber(), raising "'%s' is not a valid integer value".
 int toWholeNumber(const QString &text);
 
+// 0 to 9 only: digits of other scripts are digits to Unicode, not to the
+// module, the files or the fields.
+inline bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
 // The value of a hexadecimal digit of either case, -1 for any other character.
 int hexDigitValue(QChar c);
 

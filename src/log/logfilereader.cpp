@@ -1,6 +1,7 @@
 #include "log/logfilereader.h"
 
 #include "base/tellarinerror.h"
+#include "base/wholenumber.h"
 #include "log/filefailurereason.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ int fieldValue(QStringView field)
     if (at < size && (field[at] == u'-' || field[at] == u'+'))
         negative = field[at++] == u'-';
     qint64 value = 0;
-    for (; at < size && field[at] >= u'0' && field[at] <= u'9'; ++at)
+    for (; at < size && isAsciiDigit(field[at]); ++at)
         value = std::min<qint64>(value * 10 + (field[at].unicode() - u'0'), INT_MAX);
     return int(negative ? -value : value);
 }

@@ -1,6 +1,7 @@
 #include "sampletexts.h"
 
 #include "base/tellarinerror.h"
+#include "base/wholenumber.h"
 
 #include <charconv>
 #include <string>
@@ -11,11 +12,6 @@ namespace {
 QString withLeadingZero(int value)
 {
     return value < 10 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
 } // namespace

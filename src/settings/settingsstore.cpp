@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/tellarinerror.h"
+#include "base/wholenumber.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -117,8 +118,7 @@ void removeStaleTemporaries(const QString &hivePath, const QDateTime &lockedAt)
         return name.size() == prefix.size() + 6 && name.startsWith(prefix)
             && std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
                    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                       || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                       || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+                       || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || isAsciiDigit(c);
                });
     };
     const QDir folder = target.absoluteDir();

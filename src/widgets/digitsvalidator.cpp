@@ -1,5 +1,7 @@
 #include "digitsvalidator.h"
 
+#include "base/wholenumber.h"
+
 #include <algorithm>
 
 DigitsValidator::DigitsValidator(QObject *parent)
@@ -19,8 +21,5 @@ QValidator::State DigitsValidator::validate(QString &input, int &) const
     // a digit into an acceptable one, so there is no in-between state.
     if (m_maximumDigits >= 0 && input.size() > m_maximumDigits)
         return Invalid;
-    const bool digits = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    return digits ? Acceptable : Invalid;
+    return std::all_of(input.cbegin(), input.cend(), isAsciiDigit) ? Acceptable : Invalid;
 }
