@@ -983,10 +983,15 @@ struct SlicedPath
 SlicedPath sliceSection(const char *at, const char *end)
 {
     constexpr auto Lower = QLatin1StringView("[hkey_current_user");
+    constexpr auto Upper = QLatin1StringView("[HKEY_CURRENT_USER");
     if (end - at >= 24) {
-        if (foldAscii(load8(at)) != load8(Lower.data())
+        // Written as regedit writes it, or in any other letter case.
+        const bool asWritten = load8(at) == load8(Upper.data())
+            && load8(at + 8) == load8(Upper.data() + 8)
+            && (load8(at + 16) & 0xffff) == loadTail(Upper.data() + 16, 2);
+        if (!asWritten && (foldAscii(load8(at)) != load8(Lower.data())
             || foldAscii(load8(at + 8)) != load8(Lower.data() + 8)
-            || (foldAscii(load8(at + 16)) & 0xffff) != loadTail(Lower.data() + 16, 2))
+            || (foldAscii(load8(at + 16)) & 0xffff) != loadTail(Lower.data() + 16, 2)))
             return {};
     } else if (!startsWithFolded(at, end, Lower)) {
         return {};
@@ -1187,9 +1192,12 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                 continue;
             }
         }
-        at = skipBlanks(at, end);
-        if (at == end)
-            break;
+        // Most lines start at their first character.
+        if (*at == ' ' || *at == '\t') {
+            at = skipBlanks(at, end);
+            if (at == end)
+                break;
+        }
         if (*at == '\n') {
             ++at;
             continue;
@@ -1554,8 +1562,12 @@ qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path,
     size_t freeSlot = 0;
     qint32 found = findEntry(path.back().shortHash(), whole, &freeSlot);
     if (found < 0) {
-        found = addEntry(path.back().shortHash(), {quint32(start), qint32(whole.size()), -1},
+        // A new path is a new key, the next in order.
+        const auto key = qint32(m_keys.size());
+        found = addEntry(path.back().shortHash(), {quint32(start), qint32(whole.size()), key},
                          freeSlot);
+        growByHalf(m_keys);
+        m_keys.push_back(Key {found});
         // A key exists when a key below it has a section: its parents are
         // entered too, up to the first that already was.
         for (size_t i = path.size() - 1; i-- > known;) {
@@ -1564,7 +1576,9 @@ qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path,
                 break;
             addEntry(path[i].shortHash(), {quint32(start), qint32(parent.size()), -1}, freeSlot);
         }
-    } else if (m_entries[size_t(found)].key < 0) {
+        return key;
+    }
+    if (m_entries[size_t(found)].key < 0) {
         // A key takes the letter case of its own section.
         m_entries[size_t(found)].pathStart = quint32(start);
         m_entries[size_t(found)].pathSize = qint32(whole.size());
