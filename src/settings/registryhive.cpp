@@ -583,7 +583,8 @@ qsizetype sameBytes(const char *a, qsizetype aSize, const char *b, qsizetype bSi
 // here on the way. It also serves as the state the path's children go on
 // from.
 template<bool foldHere>
-quint64 childHash(quint64 parent, const char *at, qsizetype size, const char *readableEnd)
+Q_ALWAYS_INLINE quint64 childHash(quint64 parent, const char *at, qsizetype size,
+                                  const char *readableEnd)
 {
     constexpr quint64 Odd = 0x9e3779b97f4a7c15ull;
     quint64 h = parent;
@@ -1007,6 +1008,9 @@ SlicedPath sliceSection(const char *at, const char *end)
         return {};
     const char *start = ++at;
     at = findControl(at, end);
+    // Most headers end right at their line feed.
+    if (at != end && *at == '\n' && at - start >= 2 && at[-1] == ']')
+        return {start, at - 1 - start, at + 1, false};
     // The path ends at the last bracket, with only blanks after it.
     const char *next = lineEnd(at, end);
     if (!next)
@@ -1463,7 +1467,7 @@ void RegistryHive::prefixes(QStringView path, Prefixes &out) const
 }
 
 template<typename Path>
-qint32 RegistryHive::findEntry(quint32 hash, Path path, size_t *freeSlot) const
+Q_ALWAYS_INLINE qint32 RegistryHive::findEntry(quint32 hash, Path path, size_t *freeSlot) const
 {
     if (m_slots.empty()) {
         if (freeSlot)
@@ -1509,17 +1513,22 @@ qint32 RegistryHive::findEntry(QStringView path) const
     return findEntry(found.back().shortHash(), path);
 }
 
-qint32 RegistryHive::addEntry(quint32 hash, const Entry &entry, size_t freeSlot)
+Q_ALWAYS_INLINE qint32 RegistryHive::addEntry(quint32 hash, const Entry &entry, size_t freeSlot)
 {
     growByHalf(m_entries);
     m_entries.push_back(entry);
     const auto count = m_entries.size();
     const quint64 slotValue = quint64(hash) << 32 | quint32(count);
     // Kept at most three quarters full; the root is never looked up by hash.
-    if (count * 4 <= m_slots.size() * 3) {
+    if (count * 4 <= m_slots.size() * 3)
         m_slots[freeSlot] = slotValue;
-        return qint32(count - 1);
-    }
+    else
+        growSlots(slotValue);
+    return qint32(count - 1);
+}
+
+void RegistryHive::growSlots(quint64 slotValue)
+{
     std::vector<quint64> grown(std::max<size_t>(16, m_slots.size() * 2), 0);
     const size_t mask = grown.size() - 1;
     const auto place = [&](quint64 value) {
@@ -1534,7 +1543,6 @@ qint32 RegistryHive::addEntry(quint32 hash, const Entry &entry, size_t freeSlot)
     }
     place(slotValue);
     m_slots = std::move(grown);
-    return qint32(count - 1);
 }
 
 qint32 RegistryHive::addOwnedEntry(quint32 hash, QStringView path)

@@ -122,6 +122,8 @@ private:
     qint32 findEntry(quint32 hash, Path path, size_t *freeSlot = nullptr) const;
     qint32 findEntry(QStringView normalizedPath) const;
     qint32 addEntry(quint32 hash, const Entry &entry, size_t freeSlot);
+    // Doubles the slots and puts one more in.
+    void growSlots(quint64 slotValue);
     qint32 addOwnedEntry(quint32 hash, QStringView path);
     qint32 keyOf(qint32 entry);
     QString entryPath(qint32 entry) const;
