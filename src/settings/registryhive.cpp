@@ -1134,6 +1134,24 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
     return hive;
 }
 
+Q_ALWAYS_INLINE void RegistryHive::addBody(qint32 index, qint32 start, qint32 end)
+{
+    Key &key = m_keys[size_t(index)];
+    if (key.bodyStart < 0) {
+        key.bodyStart = start;
+        key.bodyEnd = end;
+        return;
+    }
+    addLaterBody(index, start, end);
+}
+
+void RegistryHive::addLaterBody(qint32 index, qint32 start, qint32 end)
+{
+    // A key named twice gathers the values of both sections, as an import would.
+    m_moreBodies.push_back({start, end, m_latestBody.value(index, -1)});
+    m_latestBody.insert(index, qint32(m_moreBodies.size() - 1));
+}
+
 bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
 {
     // Room for as many sections as there are brackets, each with a parent of
@@ -1290,19 +1308,6 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     }
     closeSection(end);
     return true;
-}
-
-void RegistryHive::addBody(qint32 index, qint32 start, qint32 end)
-{
-    Key &key = m_keys[size_t(index)];
-    if (key.bodyStart < 0) {
-        key.bodyStart = start;
-        key.bodyEnd = end;
-        return;
-    }
-    // A key named twice gathers the values of both sections, as an import would.
-    m_moreBodies.push_back({start, end, m_latestBody.value(index, -1)});
-    m_latestBody.insert(index, qint32(m_moreBodies.size() - 1));
 }
 
 template<typename View>

@@ -109,6 +109,8 @@ private:
     const Values &builtKey(qint32 index) const;
     Values &valuesForWriting(qint32 index);
     void addBody(qint32 key, qint32 start, qint32 end);
+    // The same for a key named in an earlier section too.
+    void addLaterBody(qint32 key, qint32 start, qint32 end);
 
     template<typename NameAt>
     static qsizetype findName(const NameIndex &index, QStringView name, size_t hash,
