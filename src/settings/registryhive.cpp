@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -527,6 +528,16 @@ quint64 loadTail(const char *at, qsizetype count)
     return word;
 }
 
+// As load8() and loadTail() would read `count` bytes of a text known when
+// compiling, from `from`.
+constexpr quint64 wordOf(std::string_view text, std::size_t from, std::size_t count = 8)
+{
+    quint64 word = 0;
+    for (std::size_t i = count; i-- > 0;)
+        word = word << 8 | uchar(text[from + i]);
+    return word;
+}
+
 // Bytes at least c.
 quint64 atLeast(quint64 word, char c)
 {
@@ -886,9 +897,9 @@ const char *skipPlainValueLine(const char *at, const char *end)
     if (nameEnd + 3 < dataEnd
         && quotes == (1u | 1u << nameEnd | 1u << (nameEnd + 2) | 1u << (dataEnd - 1)))
         return at + lineFeed + 1;
-    constexpr auto Dword = QLatin1StringView("dword:");
+    constexpr quint64 DwordWord = wordOf("dword:", 0, 6);
     if (quotes == (1u | 1u << nameEnd) && dataEnd == nameEnd + 16
-        && (foldAscii(load8(at + nameEnd + 2)) & 0xffffffffffffull) == loadTail(Dword.data(), 6)
+        && (foldAscii(load8(at + nameEnd + 2)) & 0xffffffffffffull) == DwordWord
         && hexDigits(load8(at + nameEnd + 8)) == Tops)
         return at + lineFeed + 1;
     return nullptr;
@@ -984,15 +995,17 @@ struct SlicedPath
 SlicedPath sliceSection(const char *at, const char *end)
 {
     constexpr auto Lower = QLatin1StringView("[hkey_current_user");
-    constexpr auto Upper = QLatin1StringView("[HKEY_CURRENT_USER");
+    constexpr std::string_view Upper = "[HKEY_CURRENT_USER";
+    constexpr std::string_view Folded(Lower.data(), Lower.size());
+    constexpr quint64 Words[] = {wordOf(Upper, 0), wordOf(Upper, 8), wordOf(Upper, 16, 2),
+                                 wordOf(Folded, 0), wordOf(Folded, 8), wordOf(Folded, 16, 2)};
     if (end - at >= 24) {
         // Written as regedit writes it, or in any other letter case.
-        const bool asWritten = load8(at) == load8(Upper.data())
-            && load8(at + 8) == load8(Upper.data() + 8)
-            && (load8(at + 16) & 0xffff) == loadTail(Upper.data() + 16, 2);
-        if (!asWritten && (foldAscii(load8(at)) != load8(Lower.data())
-            || foldAscii(load8(at + 8)) != load8(Lower.data() + 8)
-            || (foldAscii(load8(at + 16)) & 0xffff) != loadTail(Lower.data() + 16, 2)))
+        const bool asWritten = load8(at) == Words[0] && load8(at + 8) == Words[1]
+            && (load8(at + 16) & 0xffff) == Words[2];
+        if (!asWritten
+            && (foldAscii(load8(at)) != Words[3] || foldAscii(load8(at + 8)) != Words[4]
+                || (foldAscii(load8(at + 16)) & 0xffff) != Words[5]))
             return {};
     } else if (!startsWithFolded(at, end, Lower)) {
         return {};
