@@ -613,6 +613,36 @@ Q_ALWAYS_INLINE quint64 childHash(quint64 parent, const char *at, qsizetype size
     return h;
 }
 
+// childHash() of the ASCII name from `at` to the first backslash or
+// `pathEnd`, found on the way; where it ends goes to `nameEnd`.
+Q_ALWAYS_INLINE quint64 nameHash(quint64 parent, const char *at, const char *pathEnd,
+                                 const char *readableEnd, const char *&nameEnd)
+{
+    constexpr quint64 Odd = 0x9e3779b97f4a7c15ull;
+    quint64 h = parent;
+    const char *const start = at;
+    while (true) {
+        const qsizetype readable = readableEnd - at;
+        const quint64 word = readable >= 8 ? load8(at) : loadTail(at, readable);
+        const quint64 separators = equalTo(word, '\\');
+        const qsizetype left = pathEnd - at;
+        qsizetype size = separators ? firstMarked(separators) : 8;
+        size = std::min(size, left);
+        if (size == 8) {
+            h = std::rotl((h ^ foldAscii(word)) * Odd, 29);
+            at += 8;
+            continue;
+        }
+        if (size > 0)
+            h = std::rotl((h ^ foldAscii(word & ((quint64(1) << 8 * size) - 1))) * Odd, 29);
+        at += size;
+        break;
+    }
+    nameEnd = at;
+    // As childHash() ends: with the size of the last, partial word.
+    return std::rotl((h ^ (quint64((at - start) % 8) << 56 | 0x5c)) * Odd, 29);
+}
+
 quint64 childHash(quint64 parent, QStringView name)
 {
     QVarLengthArray<char, 256> bytes;
@@ -641,18 +671,6 @@ bool sameAscii(const char *a, const char *b, qsizetype size)
             return false;
     }
     return size == 0 || foldAscii(loadTail(a, size)) == foldAscii(loadTail(b, size));
-}
-
-// The first c from `at`, or `end`.
-const char *find(const char *at, const char *end, char c)
-{
-    for (; end - at >= 8; at += 8) {
-        if (const quint64 found = equalTo(load8(at), c))
-            return at + firstMarked(found);
-    }
-    while (at != end && *at != c)
-        ++at;
-    return at;
 }
 
 bool isHexDigit(char c)
@@ -1277,10 +1295,11 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                 quint64 hash = path.empty() ? m_seed : path.back().hash;
                 const char *name = path.empty() ? section.start : section.start + path.back().size + 1;
                 while (name <= pathEnd) {
-                    const char *const nameEnd = find(name, pathEnd, '\\');
+                    const char *nameEnd = nullptr;
+                    const quint64 nextHash = nameHash(hash, name, pathEnd, end, nameEnd);
                     if (nameEnd == name)
                         break;
-                    hash = childHash<true>(hash, name, nameEnd - name, end);
+                    hash = nextHash;
                     path.push_back({hash, nameEnd - section.start});
                     name = nameEnd + 1;
                 }
