@@ -44,9 +44,12 @@
 
 namespace {
 
-// Starts vary by a fifth from one to the next on a shared machine; seven
-// of each moved the ratio by a quarter from run to run.
-constexpr int Runs = 21;
+// Starts vary by a fifth from one to the next on a shared machine, and the
+// machine's pace drifts over a run: the ratio of each mode's median of 21
+// starts still moved by 0.2 from run to run (1.41 to 1.61). Each ratio is
+// therefore taken within a round, between starts made back to back, and the
+// median of those is judged; over 61 rounds it moved by 0.04.
+constexpr int Runs = 61;
 
 double processCpuSeconds()
 {
@@ -182,8 +185,15 @@ int main(int argc, char *argv[])
     }
     const auto cpuOf = [&](int m) { return median(cpu[std::size_t(m)]); };
     const auto rssOf = [&](int m) { return median(rss[std::size_t(m)]); };
-    const double cpuRatio = cpuOf(2) / cpuOf(1);
-    const double rssRatio = rssOf(2) / rssOf(1);
+    // The median over rounds of one mode's figure against another's.
+    const auto pairedRatio = [](const std::vector<double> &of, const std::vector<double> &to) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < of.size(); ++i)
+            ratios.push_back(of[i] / to[i]);
+        return median(ratios);
+    };
+    const double cpuRatio = pairedRatio(cpu[2], cpu[1]);
+    const double rssRatio = pairedRatio(rss[2], rss[1]);
 
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
@@ -194,9 +204,12 @@ int main(int argc, char *argv[])
     for (int m = 0; m < 3; ++m)
         out << "  " << names[m] << cpuOf(m) * 1000 << " ms CPU, " << rssOf(m) << " MB resident\n";
     out.setRealNumberPrecision(2);
-    out << "  against the empty window: CPU " << cpuOf(2) / cpuOf(0) << ", memory "
-        << rssOf(2) / rssOf(0) << "\n"
-        << "  CPU ratio:    " << cpuRatio << " (against the window with text; goal at most 1.5)\n"
+    out << "  against the empty window: CPU " << pairedRatio(cpu[2], cpu[0]) << ", memory "
+        << pairedRatio(rss[2], rss[0]) << "\n"
+        << "  ratio of the medians above: CPU " << cpuOf(2) / cpuOf(1) << ", memory "
+        << rssOf(2) / rssOf(1) << "\n"
+        << "median over rounds of the main window against the window with text:\n"
+        << "  CPU ratio:    " << cpuRatio << " (goal at most 1.5)\n"
         << "  memory ratio: " << rssRatio << " (goal at most 1.2)\n"
         << ((cpuRatio <= 1.5 && rssRatio <= 1.2) ? "goal met\n" : "goal NOT met\n");
     return 0;
