@@ -63,18 +63,19 @@ double threadCpuMicroseconds()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-// The median of several timings, in microseconds of this thread's CPU time, so
+// How long the work takes, in microseconds of this thread's CPU time, so
 // that other work on a busy machine does not count.
-double medianMicroseconds(int runs, const std::function<void()> &work)
+double microseconds(const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = threadCpuMicroseconds();
-        work();
-        times.push_back(threadCpuMicroseconds() - start);
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times.at(runs / 2);
+    const double start = threadCpuMicroseconds();
+    work();
+    return threadCpuMicroseconds() - start;
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values.at(values.size() / 2);
 }
 
 } // namespace
@@ -130,28 +131,40 @@ int main(int argc, char *argv[])
             return false;
         out.close();
 
+        // Each round reads the file, parses it, and parses it and lists its
+        // keys, back to back, and the ratios are taken within the round: the
+        // machine's pace drifting during a run moves both sides of each alike.
         qsizetype sink = 0;
-        const double read = medianMicroseconds(runs, [&] {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                sink += file.readAll().size();
-        });
-        const double parse = medianMicroseconds(runs, [&] {
-            const auto hive = RegistryHive::parse(contents);
-            sink += hive ? 1 : -1;
-        });
-        // No part of the program lists a hive's keys; it is printed because
-        // a list of every key is what the tests and the fuzz target read.
-        const double listed = medianMicroseconds(runs, [&] {
-            const auto hive = RegistryHive::parse(contents);
-            sink += hive ? hive->keys().size() : -1;
-        });
+        std::vector<double> reads, parses, ratios, listedRatios;
+        for (int i = 0; i < runs; ++i) {
+            const double read = microseconds([&] {
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    sink += file.readAll().size();
+            });
+            const double parse = microseconds([&] {
+                const auto hive = RegistryHive::parse(contents);
+                sink += hive ? 1 : -1;
+            });
+            // No part of the program lists a hive's keys; it is printed because
+            // a list of every key is what the tests and the fuzz target read.
+            const double listed = microseconds([&] {
+                const auto hive = RegistryHive::parse(contents);
+                sink += hive ? hive->keys().size() : -1;
+            });
+            reads.push_back(read);
+            parses.push_back(parse);
+            ratios.push_back(parse / read);
+            listedRatios.push_back(listed / read);
+        }
         if (sink < 0)
             return false;
-        const double ratio = parse / read;
+        const double read = median(reads);
+        const double parse = median(parses);
+        const double ratio = median(ratios);
         met = met && ratio <= 10.0;
         std::printf("%-16s %-6s %10lld %12.1f %12.1f %7.2f %12.1f\n", shape, sizeName,
-                    qlonglong(contents.size()), read, parse, ratio, listed / read);
+                    qlonglong(contents.size()), read, parse, ratio, median(listedRatios));
         return true;
     };
 
