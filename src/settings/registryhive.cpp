@@ -1056,10 +1056,16 @@ SlicedPath sliceSection(const char *at, const char *end)
 // Room for one more; a table that grows by half, rather than doubling, leaves
 // less unused at the end.
 template<typename T>
-void growByHalf(std::vector<T> &table)
+Q_NEVER_INLINE void growByHalfNow(std::vector<T> &table)
 {
-    if (table.size() == table.capacity())
-        table.reserve(table.capacity() + table.capacity() / 2 + 16);
+    table.reserve(table.capacity() + table.capacity() / 2 + 16);
+}
+
+template<typename T>
+Q_ALWAYS_INLINE void growByHalf(std::vector<T> &table)
+{
+    if (table.size() == table.capacity()) [[unlikely]]
+        growByHalfNow(table);
 }
 
 // Below this many names a scan of the hashes beats building a hash table.
@@ -1204,10 +1210,10 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     // The values of the current section, from its header's end.
     qint32 bodyStart = -1;
     bool bodyHasValues = false;
-    std::vector<Prefix> path;
-    // The last section's path that the quick steps read, with its prefixes
-    // (the whole path last).
-    std::vector<Prefix> previous;
+    // The last section's path that the quick steps read, by its prefixes
+    // (the whole path last); the next path overwrites it from where they differ.
+    std::vector<Prefix> names;
+    size_t nameCount = 0;
     const char *previousStart = begin;
     // A section the quick steps read is entered once the lines below it are
     // read: the slots its path hashes to are fetched into the cache meanwhile.
@@ -1218,7 +1224,8 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     // Sections are entered in the order written, each before the next.
     const auto closeSection = [&](const char *lineStart) {
         if (pending) {
-            current = sectionForSlice(qint32(previousStart - begin), previous, pendingKnown);
+            current = enterSlice(qint32(previousStart - begin), {names.data(), nameCount},
+                                 pendingKnown);
             pending = false;
         }
         if (current >= 0 && bodyHasValues)
@@ -1275,6 +1282,17 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                 continue;
             }
             if (section.start) {
+                // A line that starts with a bracket closes the section above
+                // it, whichever steps read it; the previous path is entered
+                // now, so its prefixes may be overwritten.
+                if (pending) {
+                    current = sectionForSlice(qint32(previousStart - begin),
+                                              {names.data(), nameCount}, pendingKnown);
+                    pending = false;
+                }
+                if (current >= 0 && bodyHasValues)
+                    addBody(current, bodyStart, qint32(lineStart - begin));
+                bodyHasValues = false;
                 // One trailing backslash is tolerated.
                 const char *const pathEnd
                     = section.start + section.size - (section.start[section.size - 1] == '\\');
@@ -1282,39 +1300,45 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                 // names of the one before: those are hashed and entered already.
                 const qsizetype common
                     = sameBytes(section.start, pathEnd - section.start, previousStart,
-                                previous.empty() ? 0 : previous.back().size);
-                path.clear();
-                for (const Prefix &prefix : previous) {
-                    if (prefix.size > common
-                        || (section.start + prefix.size != pathEnd
-                            && section.start[prefix.size] != '\\'))
+                                nameCount == 0 ? 0 : names[nameCount - 1].size);
+                size_t known = 0;
+                for (; known < nameCount; ++known) {
+                    const qsizetype size = names[known].size;
+                    if (size > common
+                        || (section.start + size != pathEnd && section.start[size] != '\\'))
                         break;
-                    path.push_back(prefix);
                 }
-                const size_t known = path.size();
-                quint64 hash = path.empty() ? m_seed : path.back().hash;
-                const char *name = path.empty() ? section.start : section.start + path.back().size + 1;
+                quint64 hash = known == 0 ? m_seed : names[known - 1].hash;
+                const char *name
+                    = known == 0 ? section.start : section.start + names[known - 1].size + 1;
+                // Names are not empty: at most one a byte and its backslash.
+                // The path may be the previous one's prefix, all known.
+                const size_t room = known + size_t(std::max<qsizetype>(pathEnd - name, 0)) / 2 + 2;
+                if (names.size() < room)
+                    names.resize(std::max(room, 2 * names.size()));
+                Prefix *const out = names.data();
+                size_t count = known;
                 while (name <= pathEnd) {
                     const char *nameEnd = nullptr;
                     const quint64 nextHash = nameHash(hash, name, pathEnd, end, nameEnd);
                     if (nameEnd == name)
                         break;
                     hash = nextHash;
-                    path.push_back({hash, nameEnd - section.start});
+                    out[count++] = {hash, nameEnd - section.start};
                     name = nameEnd + 1;
                 }
                 if (name == pathEnd + 1) {
-                    closeSection(lineStart);
                     openSection(-1, section.lineEnd);
                     pending = true;
                     pendingKnown = known;
-                    for (size_t i = known; i < path.size(); ++i)
-                        __builtin_prefetch(&m_slots[path[i].shortHash() & (m_slots.size() - 1)]);
+                    nameCount = count;
+                    for (size_t i = known; i < count; ++i)
+                        __builtin_prefetch(&m_slots[out[i].shortHash() & (m_slots.size() - 1)]);
                     at = section.lineEnd;
                     previousStart = section.start;
-                    std::swap(path, previous);
                     continue;
                 }
+                nameCount = 0;
             }
         }
 
@@ -1601,7 +1625,13 @@ qint32 RegistryHive::keyOf(qint32 entry)
     return found.key;
 }
 
-qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path, size_t known)
+qint32 RegistryHive::enterSlice(qint32 start, std::span<const Prefix> path, size_t known)
+{
+    return sectionForSlice(start, path, known);
+}
+
+Q_ALWAYS_INLINE qint32 RegistryHive::sectionForSlice(qint32 start, std::span<const Prefix> path,
+                                                     size_t known)
 {
     const QLatin1StringView whole(m_source.constData() + start, path.back().size);
     size_t freeSlot = 0;

@@ -135,6 +135,8 @@ private:
     // The same for a path of the file, given by its prefixes, of which the
     // first `known` are entered already.
     qint32 sectionForSlice(qint32 start, std::span<const Prefix> prefixes, size_t known);
+    // The same, not inlined.
+    qint32 enterSlice(qint32 start, std::span<const Prefix> prefixes, size_t known);
     const Values *findKey(const QString &path) const;
     Values &keyForWriting(const QString &path);
     static void putValue(Values &key, const RegistryValue &value);
