@@ -1240,40 +1240,47 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
         const char *const lineStart = at;
         if (*at == '"' && inSection()) {
 #if defined(__SSE2__)
-            const char *next = skipPlainValueLine(at, end);
-            if (!next)
-                next = skipValueLine(at, end);
-#else
-            const char *next = skipValueLine(at, end);
-#endif
-            if (next) {
+            if (const char *next = skipPlainValueLine(at, end)) [[likely]] {
                 at = next;
                 bodyHasValues = true;
                 continue;
             }
-        }
-        // Most lines start at their first character.
-        if (*at == ' ' || *at == '\t') {
-            at = skipBlanks(at, end);
-            if (at == end)
-                break;
-        }
-        if (*at == '\n') {
-            ++at;
-            continue;
-        }
-        if (*at == ';') {
-            const void *lineFeed = std::memchr(at, '\n', size_t(end - at));
-            at = lineFeed ? static_cast<const char *>(lineFeed) + 1 : end;
-            continue;
-        }
-        if ((*at == '"' || *at == '@') && inSection()) {
+#endif
             if (const char *next = skipValueLine(at, end)) {
                 at = next;
                 bodyHasValues = true;
                 continue;
             }
-        } else if (*at == '[') {
+        }
+        if (*at == '\n') {
+            ++at;
+            continue;
+        }
+        if (*at != '[') {
+            // Most lines start at their first character.
+            if (*at == ' ' || *at == '\t') {
+                at = skipBlanks(at, end);
+                if (at == end)
+                    break;
+                if (*at == '\n') {
+                    ++at;
+                    continue;
+                }
+            }
+            if (*at == ';') {
+                const void *lineFeed = std::memchr(at, '\n', size_t(end - at));
+                at = lineFeed ? static_cast<const char *>(lineFeed) + 1 : end;
+                continue;
+            }
+            if ((*at == '"' || *at == '@') && inSection()) {
+                if (const char *next = skipValueLine(at, end)) {
+                    at = next;
+                    bodyHasValues = true;
+                    continue;
+                }
+            }
+        }
+        if (*at == '[') {
             const SlicedPath section = sliceSection(at, end);
             if (section.root) {
                 closeSection(lineStart);
