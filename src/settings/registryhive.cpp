@@ -894,18 +894,34 @@ quint32 marks32(const char *at, char c)
         | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes + 1), wanted))) << 16;
 }
 
+// The places of c among 16 bytes, a bit each.
+quint32 marks16(__m128i bytes, char c)
+{
+    return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+
 // "name"="text" or "name"=dword:hhhhhhhh on a short line without escapes,
-// as written here: its quotes alone show its shape.
+// as written here, from its opening quote: its quotes alone show its shape.
 const char *skipPlainValueLine(const char *at, const char *end)
 {
     if (end - at < 32)
         return nullptr;
-    const auto marks = [at](char c) { return marks32(at, c); };
-    const quint32 lineFeeds = marks('\n');
+    const auto *chunks = reinterpret_cast<const __m128i *>(at);
+    const __m128i first = _mm_loadu_si128(chunks);
+    quint32 lineFeeds = marks16(first, '\n');
+    quint32 quotes = marks16(first, '"');
+    quint32 escapes = marks16(first, '\\');
+    // Many lines end within their first 16 bytes; the others mostly within 32.
+    if (lineFeeds == 0) {
+        const __m128i second = _mm_loadu_si128(chunks + 1);
+        lineFeeds = marks16(second, '\n') << 16;
+        quotes |= marks16(second, '"') << 16;
+        escapes |= marks16(second, '\\') << 16;
+    }
     const quint32 inLine = (lineFeeds & -lineFeeds) - 1;
-    const quint32 quotes = marks('"') & inLine;
+    quotes &= inLine;
     const quint32 afterFirst = quotes & (quotes - 1);
-    if (lineFeeds == 0 || (marks('\\') & inLine) != 0 || (quotes & 1) == 0 || afterFirst == 0)
+    if (lineFeeds == 0 || (escapes & inLine) != 0 || afterFirst == 0)
         return nullptr;
     const int lineFeed = std::countr_zero(lineFeeds);
     const int nameEnd = std::countr_zero(afterFirst);
