@@ -205,6 +205,11 @@ private slots:
                                             << true;
         QTest::newRow("blank in a byte") << header + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=hex:0 1\n"
                                          << false;
+        QTest::newRow("short lines beside escaped ones") << header
+                + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=\"b\"\n\"c\"=\"d\\\\e\\\"\"\n\"f\"=\"g\"\n"
+                  "\"a name past 16 bytes\"=\"with \\\"quotes\\\" late\"\n\"h\"=dword:0000000a\n"
+                  "\"i\"=\"0123456789abcdef0123456789\"\n"
+                                                         << true;
         QTest::newRow("text after a string")
             << header + "[HKEY_CURRENT_USER\\Orvane]\n\"a\"=\"b\"c\n"
             << false;
@@ -408,6 +413,13 @@ private slots:
         QTest::newRow("continuation at end of file") << key + "\"a\"=hex:01,\\\n";
         QTest::newRow("continuation into a key")
             << key + "\"a\"=hex:01,\\\n[HKEY_CURRENT_USER\\X]\n";
+        // A good line after the fault, so that more than 32 bytes follow it.
+        const QByteArray more = "\"padding\"=\"0123456789abcdef0123456789\"\n";
+        QTest::newRow("unknown escape, followed") << key + "\"a\"=\"C:\\temp\"\n" + more;
+        QTest::newRow("unknown escape past 16 bytes, followed")
+            << key + "\"a\"=\"0123456789ab\\q\"\n" + more;
+        QTest::newRow("unterminated text past 16 bytes, followed")
+            << key + "\"a\"=\"0123456789abcdefgh\n" + more;
     }
 
     void unreadable()
