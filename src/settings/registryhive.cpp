@@ -479,17 +479,22 @@ std::optional<qsizetype> asciiBrackets(QByteArrayView bytes)
     bool ascii = true;
 #if defined(__SSE2__)
     const __m128i bracket = _mm_set1_epi8('[');
-    while (end - at >= 32) {
-        // Each byte of `counts` gains up to two a step and holds up to 255.
-        const char *const stop = at + std::min<qsizetype>((end - at) / 32, 127) * 32;
+    while (end - at >= 64) {
+        // Each byte of `counts` gains up to four a step and holds up to 255.
+        const char *const stop = at + std::min<qsizetype>((end - at) / 64, 63) * 64;
         __m128i high = _mm_setzero_si128();
         __m128i counts = _mm_setzero_si128();
-        for (; at != stop; at += 32) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16));
-            high = _mm_or_si128(high, _mm_or_si128(first, second));
-            counts = _mm_sub_epi8(counts, _mm_add_epi8(_mm_cmpeq_epi8(first, bracket),
-                                                       _mm_cmpeq_epi8(second, bracket)));
+        for (; at != stop; at += 64) {
+            const auto *chunks = reinterpret_cast<const __m128i *>(at);
+            const __m128i a = _mm_loadu_si128(chunks);
+            const __m128i b = _mm_loadu_si128(chunks + 1);
+            const __m128i c = _mm_loadu_si128(chunks + 2);
+            const __m128i d = _mm_loadu_si128(chunks + 3);
+            high = _mm_or_si128(high, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
+            counts = _mm_sub_epi8(
+                counts,
+                _mm_add_epi8(_mm_add_epi8(_mm_cmpeq_epi8(a, bracket), _mm_cmpeq_epi8(b, bracket)),
+                             _mm_add_epi8(_mm_cmpeq_epi8(c, bracket), _mm_cmpeq_epi8(d, bracket))));
         }
         if (_mm_movemask_epi8(high) != 0)
             return std::nullopt;
