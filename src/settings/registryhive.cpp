@@ -1227,7 +1227,10 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     if (header.next().trimmed() != Header)
         return false;
 
-    qint32 current = -1;
+    // The key of the current section: none before the first, or Pending.
+    constexpr qint32 None = -1;
+    constexpr qint32 Pending = -2;
+    qint32 current = None;
     // The values of the current section, from its header's end.
     qint32 bodyStart = -1;
     bool bodyHasValues = false;
@@ -1239,16 +1242,13 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     // A section the quick steps read is entered once the lines below it are
     // read: the slots its path hashes to are fetched into the cache meanwhile.
     // Its path is the previous one.
-    bool pending = false;
     size_t pendingKnown = 0;
-    const auto inSection = [&] { return pending || current >= 0; };
+    const auto inSection = [&] { return current != None; };
     // Sections are entered in the order written, each before the next.
     const auto closeSection = [&](const char *lineStart) {
-        if (pending) {
+        if (current == Pending)
             current = enterSlice(qint32(previousStart - begin), {names.data(), nameCount},
                                  pendingKnown);
-            pending = false;
-        }
         if (current >= 0 && bodyHasValues)
             addBody(current, bodyStart, qint32(lineStart - begin));
         bodyHasValues = false;
@@ -1313,11 +1313,9 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                 // A line that starts with a bracket closes the section above
                 // it, whichever steps read it; the previous path is entered
                 // now, so its prefixes may be overwritten.
-                if (pending) {
+                if (current == Pending)
                     current = sectionForSlice(qint32(previousStart - begin),
                                               {names.data(), nameCount}, pendingKnown);
-                    pending = false;
-                }
                 if (current >= 0 && bodyHasValues)
                     addBody(current, bodyStart, qint32(lineStart - begin));
                 bodyHasValues = false;
@@ -1356,8 +1354,7 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                     name = nameEnd + 1;
                 }
                 if (name == pathEnd + 1) {
-                    openSection(-1, section.lineEnd);
-                    pending = true;
+                    openSection(Pending, section.lineEnd);
                     pendingKnown = known;
                     nameCount = count;
                     for (size_t i = known; i < count; ++i)
