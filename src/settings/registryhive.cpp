@@ -920,13 +920,15 @@ const char *skipPlainValueLine(const char *at, const char *end)
     if (lineFeeds == 0) {
         const __m128i second = _mm_loadu_si128(chunks + 1);
         lineFeeds = marks16(second, '\n') << 16;
+        if (lineFeeds == 0)
+            return nullptr;
         quotes |= marks16(second, '"') << 16;
         escapes |= marks16(second, '\\') << 16;
     }
     const quint32 inLine = (lineFeeds & -lineFeeds) - 1;
     quotes &= inLine;
     const quint32 afterFirst = quotes & (quotes - 1);
-    if (lineFeeds == 0 || (escapes & inLine) != 0 || afterFirst == 0)
+    if ((escapes & inLine) != 0 || afterFirst == 0)
         return nullptr;
     const int lineFeed = std::countr_zero(lineFeeds);
     const int nameEnd = std::countr_zero(afterFirst);
@@ -934,7 +936,7 @@ const char *skipPlainValueLine(const char *at, const char *end)
     if (at[nameEnd + 1] != '=')
         return nullptr;
     if (nameEnd + 3 < dataEnd
-        && quotes == (1u | 1u << nameEnd | 1u << (nameEnd + 2) | 1u << (dataEnd - 1)))
+        && quotes == (1u | 5u << nameEnd | 1u << (dataEnd - 1)))
         return at + lineFeed + 1;
     constexpr quint64 DwordWord = wordOf("dword:", 0, 6);
     if (quotes == (1u | 1u << nameEnd) && dataEnd == nameEnd + 16
@@ -1001,13 +1003,21 @@ const char *skipValueLine(const char *at, const char *end)
 const char *findControl(const char *at, const char *end)
 {
 #if defined(__SSE2__)
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        // Bytes of ASCII compare alike signed or not.
-        const __m128i found = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
-                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)));
-        if (const int marks = _mm_movemask_epi8(found))
-            return at + std::countr_zero(unsigned(marks));
+    // Bytes of ASCII compare alike signed or not.
+    const auto controls = [](const char *from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        return quint32(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f)))));
+    };
+    // Most paths end within 32 bytes.
+    for (; end - at >= 32; at += 32) {
+        if (const quint32 marks = controls(at) | controls(at + 16) << 16)
+            return at + std::countr_zero(marks);
+    }
+    if (end - at >= 16) {
+        if (const quint32 marks = controls(at))
+            return at + std::countr_zero(marks);
+        at += 16;
     }
 #endif
     for (; end - at >= 8; at += 8) {
@@ -1213,12 +1223,17 @@ void RegistryHive::addLaterBody(qint32 index, qint32 start, qint32 end)
 bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
 {
     // Room for as many sections as there are brackets, each with a parent of
-    // its own, so the tables need not grow while parsing; a section line is
-    // at least 22 bytes, which bounds a guess misled by brackets in values.
+    // its own and a few ancestors shared by all, so the tables need not grow
+    // while parsing; a section line is at least 22 bytes, which bounds a guess
+    // misled by brackets in values.
     const auto sections = size_t(std::min(brackets, m_source.size() / 22));
     m_keys.reserve(sections);
-    m_entries.reserve(2 * sections + 1);
+    m_entries.reserve(2 * sections + 8);
     m_slots.assign(std::bit_ceil(2 * sections * 4 / 3 + 1), 0);
+    // Slots are fetched ahead through these; should the table grow meanwhile,
+    // a fetch from the old one is merely wasted.
+    const quint64 *const slotTable = m_slots.data();
+    const size_t slotMask = m_slots.size() - 1;
 
     const char *const begin = m_source.constData();
     const char *const end = begin + m_source.size();
@@ -1358,7 +1373,7 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                     pendingKnown = known;
                     nameCount = count;
                     for (size_t i = known; i < count; ++i)
-                        __builtin_prefetch(&m_slots[out[i].shortHash() & (m_slots.size() - 1)]);
+                        __builtin_prefetch(slotTable + (out[i].shortHash() & slotMask));
                     at = section.lineEnd;
                     previousStart = section.start;
                     continue;

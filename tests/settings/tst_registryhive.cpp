@@ -420,6 +420,10 @@ private slots:
             << key + "\"a\"=\"0123456789ab\\q\"\n" + more;
         QTest::newRow("unterminated text past 16 bytes, followed")
             << key + "\"a\"=\"0123456789abcdefgh\n" + more;
+        QTest::newRow("control character in a key name")
+            << header + "[HKEY_CURRENT_USER\\Orvane\x01]\n" + more;
+        QTest::newRow("control character past 16 bytes of a key path")
+            << header + "[HKEY_CURRENT_USER\\Software\\Orvane baud\x7f]\n" + more + more;
     }
 
     void unreadable()
