@@ -1044,32 +1044,35 @@ struct SlicedPath
 SlicedPath sliceSection(const char *at, const char *end)
 {
     constexpr auto Lower = QLatin1StringView("[hkey_current_user");
-    constexpr std::string_view Upper = "[HKEY_CURRENT_USER";
+    constexpr std::string_view Upper = "[HKEY_CURRENT_USER\\";
     constexpr std::string_view Folded(Lower.data(), Lower.size());
-    constexpr quint64 Words[] = {wordOf(Upper, 0), wordOf(Upper, 8), wordOf(Upper, 16, 2),
+    constexpr quint64 Words[] = {wordOf(Upper, 0),  wordOf(Upper, 8),  wordOf(Upper, 16, 3),
                                  wordOf(Folded, 0), wordOf(Folded, 8), wordOf(Folded, 16, 2)};
-    if (end - at >= 24) {
-        // Written as regedit writes it, or in any other letter case.
-        const bool asWritten = load8(at) == Words[0] && load8(at + 8) == Words[1]
-            && (load8(at + 16) & 0xffff) == Words[2];
-        if (!asWritten
-            && (foldAscii(load8(at)) != Words[3] || foldAscii(load8(at + 8)) != Words[4]
-                || (foldAscii(load8(at + 16)) & 0xffff) != Words[5]))
+    const char *start = nullptr;
+    // Mostly written as regedit writes it, with a path.
+    if (end - at >= 24 && load8(at) == Words[0] && load8(at + 8) == Words[1]
+        && (load8(at + 16) & 0xffffff) == Words[2]) {
+        start = at + Upper.size();
+    } else {
+        if (end - at >= 24) {
+            if (foldAscii(load8(at)) != Words[3] || foldAscii(load8(at + 8)) != Words[4]
+                || (foldAscii(load8(at + 16)) & 0xffff) != Words[5])
+                return {};
+        } else if (!startsWithFolded(at, end, Lower)) {
             return {};
-    } else if (!startsWithFolded(at, end, Lower)) {
-        return {};
+        }
+        at += Lower.size();
+        if (at == end)
+            return {};
+        if (*at == ']') {
+            const char *next = lineEnd(at + 1, end);
+            return next ? SlicedPath {at, 0, next, true} : SlicedPath {};
+        }
+        if (*at != '\\')
+            return {};
+        start = at + 1;
     }
-    at += Lower.size();
-    if (at == end)
-        return {};
-    if (*at == ']') {
-        const char *next = lineEnd(at + 1, end);
-        return next ? SlicedPath {at, 0, next, true} : SlicedPath {};
-    }
-    if (*at != '\\')
-        return {};
-    const char *start = ++at;
-    at = findControl(at, end);
+    at = findControl(start, end);
     // Most headers end right at their line feed.
     if (at != end && *at == '\n' && at - start >= 2 && at[-1] == ']')
         return {start, at - 1 - start, at + 1, false};
