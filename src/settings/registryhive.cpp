@@ -594,6 +594,20 @@ qsizetype sameBytes(const char *a, qsizetype aSize, const char *b, qsizetype bSi
     return at;
 }
 
+// One step of a key path's hash, over a word of a name or a name's end. The
+// rotation brings the well-mixed high bits down, where slots are taken from.
+quint64 hashStep(quint64 h, quint64 word)
+{
+    return std::rotl((h ^ word) * 0x9e3779b97f4a7c15ull, 29);
+}
+
+// A name ends with how many bytes its last, partial word held (none when
+// its words were full).
+quint64 hashEnd(quint64 h, qsizetype size)
+{
+    return hashStep(h, quint64(size % 8) << 56 | 0x5c);
+}
+
 // The hash of a key path, built name by name from its parent's (the seed for
 // the root), over the UTF-8 of each case-folded name; ASCII text is folded
 // here on the way. It also serves as the state the path's children go on
@@ -602,20 +616,17 @@ template<bool foldHere>
 Q_ALWAYS_INLINE quint64 childHash(quint64 parent, const char *at, qsizetype size,
                                   const char *readableEnd)
 {
-    constexpr quint64 Odd = 0x9e3779b97f4a7c15ull;
     quint64 h = parent;
     const auto step = [&](quint64 word) {
         if constexpr (foldHere)
             word = foldAscii(word);
-        // The rotation brings the well-mixed high bits down, where slots are taken from.
-        h = std::rotl((h ^ word) * Odd, 29);
+        h = hashStep(h, word);
     };
     for (; size >= 8; at += 8, size -= 8)
         step(load8(at));
     if (size > 0)
         step(loadPart(at, size, readableEnd - at));
-    step(quint64(size) << 56 | 0x5c);
-    return h;
+    return hashEnd(h, size);
 }
 
 // childHash() of the ASCII name from `at` to the first backslash or
@@ -623,7 +634,6 @@ Q_ALWAYS_INLINE quint64 childHash(quint64 parent, const char *at, qsizetype size
 Q_ALWAYS_INLINE quint64 nameHash(quint64 parent, const char *at, const char *pathEnd,
                                  const char *readableEnd, const char *&nameEnd)
 {
-    constexpr quint64 Odd = 0x9e3779b97f4a7c15ull;
     quint64 h = parent;
     const char *const start = at;
     while (true) {
@@ -634,18 +644,17 @@ Q_ALWAYS_INLINE quint64 nameHash(quint64 parent, const char *at, const char *pat
         qsizetype size = separators ? firstMarked(separators) : 8;
         size = std::min(size, left);
         if (size == 8) {
-            h = std::rotl((h ^ foldAscii(word)) * Odd, 29);
+            h = hashStep(h, foldAscii(word));
             at += 8;
             continue;
         }
         if (size > 0)
-            h = std::rotl((h ^ foldAscii(word & ((quint64(1) << 8 * size) - 1))) * Odd, 29);
+            h = hashStep(h, foldAscii(word & ((quint64(1) << 8 * size) - 1)));
         at += size;
         break;
     }
     nameEnd = at;
-    // As childHash() ends: with the size of the last, partial word.
-    return std::rotl((h ^ (quint64((at - start) % 8) << 56 | 0x5c)) * Odd, 29);
+    return hashEnd(h, at - start);
 }
 
 quint64 childHash(quint64 parent, QStringView name)
