@@ -1271,14 +1271,20 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
     // Its path is the previous one.
     size_t pendingKnown = 0;
     const auto inSection = [&] { return current != None; };
-    // Sections are entered in the order written, each before the next.
-    const auto closeSection = [&](const char *lineStart) {
+    // Sections are entered in the order written, each before the next. A
+    // header the quick steps read enters the waiting section inline; the
+    // other closes call out for it, which keeps the loop small.
+    const auto closeSectionBy = [&](const char *lineStart, auto enter) {
         if (current == Pending)
-            current = enterSlice(qint32(previousStart - begin), {names.data(), nameCount},
-                                 pendingKnown);
+            current = enter(qint32(previousStart - begin),
+                            std::span<const Prefix>(names.data(), nameCount), pendingKnown);
         if (current >= 0 && bodyHasValues)
             addBody(current, bodyStart, qint32(lineStart - begin));
         bodyHasValues = false;
+    };
+    const auto closeSection = [&](const char *lineStart) {
+        closeSectionBy(lineStart, [this](qint32 start, std::span<const Prefix> path,
+                                         size_t known) { return enterSlice(start, path, known); });
     };
     const auto openSection = [&](qint32 key, const char *next) {
         current = key;
@@ -1340,12 +1346,10 @@ bool RegistryHive::parseAscii(qsizetype from, qsizetype brackets)
                 // A line that starts with a bracket closes the section above
                 // it, whichever steps read it; the previous path is entered
                 // now, so its prefixes may be overwritten.
-                if (current == Pending)
-                    current = sectionForSlice(qint32(previousStart - begin),
-                                              {names.data(), nameCount}, pendingKnown);
-                if (current >= 0 && bodyHasValues)
-                    addBody(current, bodyStart, qint32(lineStart - begin));
-                bodyHasValues = false;
+                closeSectionBy(lineStart,
+                               [this](qint32 start, std::span<const Prefix> path, size_t known) {
+                                   return sectionForSlice(start, path, known);
+                               });
                 // One trailing backslash is tolerated.
                 const char *const pathEnd
                     = section.start + section.size - (section.start[section.size - 1] == '\\');
