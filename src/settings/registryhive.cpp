@@ -899,19 +899,17 @@ const char *skipData(const char *at, const char *end)
 }
 
 #if defined(__SSE2__)
-// The places of c among the 32 bytes from `at`, a bit each.
-quint32 marks32(const char *at, char c)
-{
-    const __m128i wanted = _mm_set1_epi8(c);
-    const auto *bytes = reinterpret_cast<const __m128i *>(at);
-    return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes), wanted)))
-        | quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes + 1), wanted))) << 16;
-}
-
 // The places of c among 16 bytes, a bit each.
 quint32 marks16(__m128i bytes, char c)
 {
     return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+
+// The places of c among the 32 bytes from `at`, a bit each.
+quint32 marks32(const char *at, char c)
+{
+    const auto *bytes = reinterpret_cast<const __m128i *>(at);
+    return marks16(_mm_loadu_si128(bytes), c) | marks16(_mm_loadu_si128(bytes + 1), c) << 16;
 }
 
 // "name"="text" or "name"=dword:hhhhhhhh on a short line without escapes,
