@@ -20,7 +20,7 @@
 #include "app/qtprinterdialog.h"
 #include "base/messages.h"
 #include "base/pcclock.h"
-#include "sampling/timeformat.h"
+#include "base/timeformat.h"
 #include "settings/settingsstore.h"
 
 #include <QApplication>

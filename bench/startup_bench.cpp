@@ -22,7 +22,7 @@
 #include "app/qtmessages.h"
 #include "app/qtprinterdialog.h"
 #include "base/pcclock.h"
-#include "sampling/timeformat.h"
+#include "base/timeformat.h"
 #include "settings/settingsstore.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sampling/timeformat.h"
+#include "base/timeformat.h"
 
 class FileDialogs;
 class Messages;

@@ -16,7 +16,7 @@
 #include "log/logwindow.h"
 #include "sampling/analogclock.h"
 #include "sampling/dialmeter.h"
-#include "sampling/sampletexts.h"
+#include "base/sampletexts.h"
 #include "sampling/stationchart.h"
 #include "sampling/zoombar.h"
 #include "settings/settingsstore.h"

@@ -7,7 +7,7 @@
 #include "app/qtprinterdialog.h"
 #include "app/signalcloser.h"
 #include "base/pcclock.h"
-#include "sampling/timeformat.h"
+#include "base/timeformat.h"
 #include "settings/settingsstore.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "log/logprintactions.h"
 #include "log/logfileactions.h"
 #include "log/logwindow.h"
-#include "sampling/sampletexts.h"
+#include "base/sampletexts.h"
 #include "sampling/stationchart.h"
 #include "service/calibrationpanel.h"
 #include "service/provisioningpanel.h"

@@ -9,7 +9,7 @@
 #include "pdfprinterdialog.h"
 #include "recordingmessages.h"
 #include "scriptedfiledialogs.h"
-#include "sampling/timeformat.h"
+#include "base/timeformat.h"
 #include "settings/settingsstore.h"
 
 #include <QTemporaryDir>

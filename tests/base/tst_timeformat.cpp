@@ -1,4 +1,4 @@
-#include "sampling/timeformat.h"
+#include "base/timeformat.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "base/tellarinerror.h"
-#include "sampling/sampletexts.h"
+#include "base/sampletexts.h"
 
 #include <QTest>
 
