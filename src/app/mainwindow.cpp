@@ -91,8 +91,9 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     m_provisioning = new ProvisioningPanel(station(1).networkPanel(), station(1).deviceIdField(),
                                            m_services.messages, this);
 
-    resize(OuterSize);
-    setMaximumSize(OuterSize);
+    // A fixed single border: the window manager gets the same minimum and
+    // maximum, so the user cannot drag the size and cut off the right side.
+    setFixedSize(OuterSize);
 }
 
 MainWindow::~MainWindow() = default;

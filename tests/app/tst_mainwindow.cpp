@@ -215,6 +215,20 @@ private slots:
             QCOMPARE(button->text(), spoken);
     }
 
+    // The user cannot drag the window's size: the window manager is told the
+    // same minimum and maximum, and a smaller size asked for is not taken.
+    void sizeIsFixed()
+    {
+        ProgramFixture f;
+        f.start();
+        MainWindow &window = f.window();
+        window.show();
+        QCOMPARE(window.minimumSize(), MainWindow::OuterSize);
+        QCOMPARE(window.maximumSize(), MainWindow::OuterSize);
+        window.resize(600, 400);
+        QCOMPARE(window.size(), MainWindow::OuterSize);
+    }
+
     // A screen reader's walk over each tab: every visible control has a name.
     void accessibilityWalk_data()
     {
