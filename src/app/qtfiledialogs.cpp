@@ -1,21 +1,9 @@
 #include "app/qtfiledialogs.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
-
-// Why the dialog does not take this name, or nothing when it does.
-QString refusal(const FileDialogRequest &request, const QString &name)
-{
-    const QFileInfo info(name);
-    if (request.existingFolder && !info.dir().exists())
-        return QStringLiteral("The folder of \"%1\" does not exist.").arg(info.fileName());
-    if (request.refuseReadOnly && info.exists() && !info.isWritable())
-        return QStringLiteral("\"%1\" is read-only. Choose another name.").arg(info.fileName());
-    return {};
-}
 
 std::optional<QString> run(QWidget *parent, const FileDialogRequest &request,
                            QFileDialog::AcceptMode mode)
@@ -33,7 +21,7 @@ std::optional<QString> run(QWidget *parent, const FileDialogRequest &request,
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString name = dialog.selectedFiles().constFirst();
-        const QString reason = refusal(request, name);
+        const QString reason = request.refusalOf(name);
         if (reason.isEmpty())
             return name;
         QMessageBox::warning(&dialog, request.title, reason);

@@ -20,6 +20,10 @@ struct FileDialogRequest
     bool existingFolder = false;
     // Names of existing files the user may not write are not accepted.
     bool refuseReadOnly = false;
+
+    // Why a dialog asked this way does not take the name, in words for the
+    // user, or nothing when it takes it. The user then picks again.
+    QString refusalOf(const QString &fileName) const;
 };
 
 // The system's open and save dialogs. Each returns a full file name, or

@@ -30,11 +30,18 @@ LogExportAction::LogExportAction(FileDialogs &dialogs, Messages &messages, QWidg
 
 FileDialogRequest LogExportAction::saveRequest()
 {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Export log file");
     // Whatever the extension, the file is an Office Open XML workbook.
-    return {QStringLiteral("Export log file"),
-            {QStringLiteral("Excel files(*.xls)"), QStringLiteral("Excel workbooks (*.xlsx)")},
-            QStringLiteral("xls"),
-            true};
+    request.filters
+        = {QStringLiteral("Excel files(*.xls)"), QStringLiteral("Excel workbooks (*.xlsx)")};
+    request.defaultSuffix = QStringLiteral("xls");
+    request.confirmOverwrite = true;
+    // The workbook is written beside the chosen file and renamed over it,
+    // which would replace a read-only file: the dialog refuses one.
+    request.existingFolder = true;
+    request.refuseReadOnly = true;
+    return request;
 }
 
 void LogExportAction::exportTable(const LogGrid &grid)

@@ -1,5 +1,6 @@
 #include "log/logexportaction.h"
 #include "log/loggrid.h"
+#include "readonlyfile.h"
 #include "recordingmessages.h"
 #include "scriptedfiledialogs.h"
 
@@ -29,30 +30,57 @@ private slots:
         QVERIFY(request.filters.value(1).contains(QLatin1String("(*.xlsx)")));
         QCOMPARE(request.defaultSuffix, QStringLiteral("xls"));
         QVERIFY(request.confirmOverwrite);
+        QVERIFY(request.existingFolder);
+        QVERIFY(request.refuseReadOnly);
     }
 
+    // Names picked in turn in a folder holding the read-only workbook
+    // "ro.xls" and the folder "sub"; the dialog refuses what it must and
+    // the user picks again or cancels.
     void writesOrReportsAndAlwaysRestoresTheCursor_data()
     {
-        QTest::addColumn<QString>("answer"); // relative to a fresh folder; "<cancel>" for Cancel
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QStringList>("refused");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("written") << "log.xls" << QStringList() << QStringList {"log.xls"};
-        QTest::newRow("cancelled") << "<cancel>" << QStringList() << QStringList();
-        QTest::newRow("folder gone")
-            << "gone/log.xls"
-            << QStringList {"error: Cannot create file \"<dir>/gone/log.xls\". "
-                            "No such file or directory."}
-            << QStringList();
+
+        const QStringList untouched {"ro.xls"};
+        QTest::newRow("written") << QStringList {"log.xls"} << QStringList() << QStringList()
+                                 << QStringList {"log.xls", "ro.xls"};
+        QTest::newRow("cancelled") << QStringList() << QStringList() << QStringList() << untouched;
+        QTest::newRow("missing folder refused, then a name taken")
+            << QStringList {"gone/log.xls", "log.xls"}
+            << QStringList {"The folder of \"log.xls\" does not exist."} << QStringList()
+            << QStringList {"log.xls", "ro.xls"};
+        QTest::newRow("read-only workbook refused, then cancelled")
+            << QStringList {"ro.xls"}
+            << QStringList {"\"ro.xls\" is read-only. Choose another name."} << QStringList()
+            << untouched;
+        QTest::newRow("a folder")
+            << QStringList {"sub"} << QStringList()
+            << QStringList {"error: Cannot create file \"<dir>/sub\". Is a directory."}
+            << untouched;
     }
     void writesOrReportsAndAlwaysRestoresTheCursor()
     {
-        QFETCH(QString, answer);
+        QFETCH(QStringList, picked);
+        QFETCH(QStringList, refused);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, files);
         QTemporaryDir directory;
+        QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("sub")));
+        const QString readOnlyPath = directory.filePath(QStringLiteral("ro.xls"));
+        {
+            QFile workbook(readOnlyPath);
+            QVERIFY(workbook.open(QIODevice::WriteOnly));
+            workbook.write("kept");
+        }
+        const ReadOnlyFile readOnly(readOnlyPath);
+        if (!readOnly.failure().isEmpty())
+            QSKIP(qPrintable(readOnly.failure()));
         ScriptedFileDialogs dialogs;
-        if (answer != QLatin1String("<cancel>"))
-            dialogs.answers << directory.filePath(answer);
+        for (const QString &name : picked)
+            dialogs.answers << directory.filePath(name);
         RecordingMessages messages;
         LogExportAction action(dialogs, messages, nullptr);
         LogGrid grid;
@@ -60,8 +88,12 @@ private slots:
 
         action.exportTable(grid);
 
+        QCOMPARE(dialogs.refusals, refused);
         QCOMPARE(messages.shown.replaceInStrings(directory.path(), QStringLiteral("<dir>")), shown);
         QCOMPARE(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden), files);
+        QFile workbook(readOnlyPath);
+        QVERIFY(workbook.open(QIODevice::ReadOnly));
+        QCOMPARE(workbook.readAll(), QByteArray("kept"));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 };

@@ -1,5 +1,6 @@
 #include "base/tellarinerror.h"
 #include "log/loggrid.h"
+#include "readonlyfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,12 +193,12 @@ private slots:
 
     void readOnlyFileIsNotReplaced()
     {
-        if (geteuid() == 0)
-            QSKIP("root may write any file");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.log"));
         writeBytes(path, "kept");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const ReadOnlyFile readOnly(path);
+        if (!readOnly.failure().isEmpty())
+            QSKIP(qPrintable(readOnly.failure()));
         QCOMPARE(saveError(LogGrid(), path),
                  QStringLiteral("Cannot create file \"%1\". Permission denied").arg(path));
         QCOMPARE(fileBytes(path), QByteArray("kept"));

@@ -8,7 +8,9 @@
 
 // Answers file dialogs from a queue: each call takes the next answer
 // (a name, or nullopt for Cancel) and records the request it was given.
-// An empty queue answers Cancel.
+// A name the request does not take is refused as the system dialog
+// refuses it, its reason kept, and the next answer is taken. An empty
+// queue answers Cancel.
 class ScriptedFileDialogs final : public FileDialogs
 {
 public:
@@ -23,11 +25,19 @@ public:
 
     QList<std::optional<QString>> answers;
     QList<FileDialogRequest> requests;
+    QStringList refusals;
 
 private:
     std::optional<QString> answer(const FileDialogRequest &request)
     {
         requests.append(request);
-        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        while (!answers.isEmpty()) {
+            const std::optional<QString> name = answers.takeFirst();
+            const QString refusal = name ? request.refusalOf(*name) : QString();
+            if (refusal.isEmpty())
+                return name;
+            refusals.append(refusal);
+        }
+        return std::nullopt;
     }
 };
