@@ -171,10 +171,18 @@ void ComPort::waitUntilSent(qsizetype bytes)
 {
     const QDeadlineTimer deadline(writeTimeout(bytes));
     while (m_port.bytesToWrite() > 0) {
-        if (!m_port.waitForBytesWritten(int(deadline.remainingTime()))) {
-            const bool timedOut = m_port.error() == QSerialPort::TimeoutError;
-            throw failure("WriteFile function failed", timedOut ? ETIMEDOUT : systemError(EIO));
+        if (m_port.waitForBytesWritten(int(deadline.remainingTime())))
+            continue;
+        // A module that talks while the frame goes out fills the input
+        // buffer, and a full buffer ends the wait as well. What it says is
+        // never read: drop it and wait on.
+        if (m_port.error() == QSerialPort::NoError && m_port.bytesAvailable() >= BufferSize
+            && !deadline.hasExpired()) {
+            m_port.readAll();
+            continue;
         }
+        const bool timedOut = m_port.error() == QSerialPort::TimeoutError;
+        throw failure("WriteFile function failed", timedOut ? ETIMEDOUT : systemError(EIO));
     }
     // Written means handed to the driver; the close discards what the driver
     // still holds, so wait until the line has taken it.

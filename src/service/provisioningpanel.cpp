@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using FormStyle::tahoma;
 
@@ -100,9 +101,13 @@ void ProvisioningPanel::VrShadowButton4Click()
 {
     runAction(m_messages, [this] {
         m_comPort.open();
+        // Closed however the writes end. A port left open after a failed
+        // write would hold on to a line that may be gone: the next save
+        // would find it open and write there again, and no other program
+        // could take the port meanwhile.
+        const auto closePort = qScopeGuard([this] { m_comPort.close(); });
         m_comPort.writeText(frame());
         m_comPort.writeText(frame());
-        m_comPort.close();
     });
 }
 

@@ -31,7 +31,8 @@ public:
     // "Serial setup": the set-up dialog, modal; OK changes the settings the
     // next open applies.
     void VrShadowButton3Click();
-    // "Save settings": open, the frame twice, close.
+    // "Save settings": open, the frame twice, close; closed after a failed
+    // write too.
     void VrShadowButton4Click();
     void ComPort1RxChar();
     void Timer5Timer();

@@ -7,12 +7,20 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +245,82 @@ private slots:
         QCOMPARE(f.messages.shown, QStringList());
     }
 
+    // A module that holds the line: the first write does not complete
+    // within its time-out, 1000 ms and 100 ms a byte. The port is closed
+    // behind the failure and what was not sent is dropped; once the line
+    // moves again the next save opens the port afresh and sends its two
+    // frames, nothing before them.
+    void failedWriteClosesThePort()
+    {
+        ProgramFixture f;
+        const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
+        SocatTerminal terminal(path);
+        QVERIFY(terminal.ready());
+        f.start();
+        ProvisioningPanel &p = panel(f);
+        f.window().serialSettings().port = path;
+        const int line = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(line >= 0);
+        const auto closeLine = qScopeGuard([line] { ::close(line); });
+        QCOMPARE(::tcflow(line, TCOOFF), 0);
+
+        QElapsedTimer waited;
+        waited.start();
+        p.saveButton()->click();
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"error: WriteFile function failed (Error: 110)"});
+        QVERIFY2(waited.elapsed() >= 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!p.comPort().isOpen());
+
+        QCOMPARE(::tcflow(line, TCOON), 0);
+        p.saveButton()->click();
+        QCOMPARE(terminal.received(20), QByteArray("#|Orvane|\r#|Orvane|\r"));
+        QCOMPARE(f.messages.shown, QStringList());
+        QVERIFY(!p.comPort().isOpen());
+    }
+
+    // A module that talks while the frames go out: its characters come in
+    // during the save and start the port-close timer. The frames go out
+    // whole, the port is closed after the save and stays closed, and what
+    // the module said is dropped with the close: the next save meets none
+    // of it.
+    void charactersArrivingDuringTheSave()
+    {
+        ProgramFixture f;
+        const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
+        SocatTerminal terminal(path, SocatTerminal::BothWays);
+        QVERIFY(terminal.ready());
+        f.start();
+        ProvisioningPanel &p = panel(f);
+        f.window().serialSettings().port = path;
+        // More than the port's read buffer, waiting in the line when it opens.
+        const qsizetype said = 3 * ComPort::BufferSize;
+        terminal.feed(QByteArray(said, 'k'));
+        {
+            const int line = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY);
+            QVERIFY(line >= 0);
+            const auto closeLine = qScopeGuard([line] { ::close(line); });
+            int waiting = 0;
+            QTRY_VERIFY(::ioctl(line, FIONREAD, &waiting) == 0 && waiting == said);
+        }
+        QSignalSpy heard(&p.comPort(), &ComPort::rxChar);
+
+        p.saveButton()->click();
+        // Closed once the save returns, the port heard them during it.
+        QVERIFY(!heard.isEmpty());
+        QVERIFY(!p.comPort().isOpen());
+        QVERIFY(p.portCloseTimer()->isActive());
+        QTRY_VERIFY(!p.portCloseTimer()->isActive());
+        QVERIFY(!p.comPort().isOpen());
+
+        heard.clear();
+        p.saveButton()->click();
+        QCOMPARE(heard.size(), 0);
+        const QByteArray frame("#|Orvane|\r");
+        QCOMPARE(terminal.received(4 * frame.size()), frame + frame + frame + frame);
+        QCOMPARE(f.messages.shown, QStringList());
+    }
+
     void setupDialogCancelChangesNothing()
     {
         ProgramFixture f;
@@ -346,7 +430,6 @@ private slots:
         QCOMPARE(deviceId->text(), QStringLiteral("Orvane"));
         QVERIFY(deviceId->isHidden());
         QCOMPARE(f.station(2).deviceIdField()->objectName(), QStringLiteral("LabeledEdit9"));
-        QCOMPARE(ComPort::writeTimeout(10), std::chrono::milliseconds(2000));
     }
 };
 
