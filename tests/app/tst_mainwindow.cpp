@@ -1,5 +1,6 @@
 #include "app/pagecontrol.h"
 #include "app/stationtabbar.h"
+#include "paintcounter.h"
 #include "programfixture.h"
 #include "sampling/analogclock.h"
 #include "sampling/dialmeter.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -328,7 +330,8 @@ private slots:
     }
 
     // The second tab's brightness slider is drawn like the first's, however
-    // late its look comes: by the time its tab opens, before it is painted.
+    // late its look comes: its tab's first paint already shows it, a track
+    // lit in yellow below the thumb.
     void brightnessSlidersLookAlikeWhenShown()
     {
         ProgramFixture f;
@@ -336,12 +339,36 @@ private slots:
         MainWindow &window = f.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString look = window.station(1).brightnessSlider()->styleSheet();
-        QVERIFY(look.contains(QStringLiteral("QSlider::handle:vertical")));
+        QSlider *first = window.station(1).brightnessSlider();
         QSlider *second = window.station(2).brightnessSlider();
+        for (QSlider *slider : {first, second})
+            slider->setValue(70);
+        window.centralWidget()->setFocus();
+        // What the window has painted where the slider lies.
+        const auto painted = [&](QSlider *slider) {
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+            return shown.copy(QRect(slider->mapTo(&window, QPoint()), slider->size()))
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QCoreApplication::processEvents();
+        const QImage look = painted(first);
+        const auto lit = [](const QImage &image) {
+            int yellow = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    yellow += c.red() > 200 && c.green() > 140 && c.blue() < 80;
+                }
+            return yellow;
+        };
+        QVERIFY(lit(look) > 1000);
+
+        PaintCounter paints(second);
         window.pageControl()->setCurrentIndex(1);
-        QVERIFY(second->isVisible());
-        QCOMPARE(second->styleSheet(), look);
+        QTRY_VERIFY(paints.paints > 0);
+        const QImage shown = painted(second);
+        QCOMPARE(shown.size(), look.size());
+        QCOMPARE(shown, look);
     }
 
     // The calibration controls stay hidden until F2 and the password show

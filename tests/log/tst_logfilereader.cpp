@@ -3,7 +3,6 @@
 #include "log/loggrid.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +142,19 @@ private slots:
             << CellList {{"1", "2", "a"}, {"2", "1", "junk"},        {"0", "1", "letters"},
                          {"3", "1", ""},  {"0", "0", "minus blank"}, {"0", "2", "hex"}};
 
+        // Such as a spreadsheet picked under the "Excell files" filter: no
+        // byte-order mark, so the ANSI code page; a first line without
+        // digits makes the table 1 x 1; a binary line is a cell line for
+        // column 0, row 0, and "cw" then a comma sets column 0's width.
+        static const char workbook[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0,\x03\0\xFE\xFF\r\n"
+                                       "\0\0>\0,\0\0,\xFF\xFEsheet\0\x01\r"
+                                       "cw\0\x01,\xFF\n"
+                                       "2,0,beyond\r\n";
+        QTest::newRow("binary, such as a spreadsheet")
+            << QByteArray(workbook, sizeof workbook - 1) << 1 << 1
+            << QList<int> {0, 97, 139, 104, 64}
+            << CellList {{"0", "0", QStringView(u"\u00FF\u00FEsheet\0\x01", 9).toString()},
+                         {"2", "0", QStringLiteral("Temperature \u00B0C")}};
         QTest::newRow("texts keep commas and quotes")
             << QByteArray("4,3\r\n2,1,21,5\r\n3,1,\"48\",\r\n") << 4 << 3 << designed
             << CellList {{"2", "1", "21,5"}, {"3", "1", "\"48\","}};
@@ -219,18 +231,6 @@ private slots:
         const QStringList before = tableState(grid);
         QCOMPARE(loadError(grid, path), error.arg(path));
         QCOMPARE(tableState(grid), before);
-    }
-
-    void binaryFilesLoadByTheRules()
-    {
-        // Such as a spreadsheet picked under the "Excell files" filter.
-        QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator random(9);
-        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-        QTemporaryDir dir;
-        LogGrid grid;
-        QCOMPARE(loadError(grid, writeFile(dir, bytes)), QStringLiteral("<loaded>"));
-        QVERIFY(grid.RowCount() >= 1);
     }
 
     void chunkBoundariesDoNotSplitLines()
