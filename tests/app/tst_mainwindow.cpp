@@ -278,6 +278,17 @@ private slots:
         QVERIFY2(hiddenMet.isEmpty(),
                  qPrintable(QStringLiteral("hidden: ") + hiddenMet.join(", ")));
 
+        // The serial provisioning group is met on station 1's tab only.
+        QStringList onTheTab;
+        for (QAccessibleInterface *ifc : seen) {
+            auto *widget = qobject_cast<QWidget *>(ifc->object());
+            if (widget && widget->isVisible()
+                && window.pageControl()->currentWidget()->isAncestorOf(widget))
+                onTheTab << ifc->text(QAccessible::Name);
+        }
+        for (const char *name : {"SSID", "PASS PHRASE", "Serial setup", "Save settings"})
+            QVERIFY2(onTheTab.contains(QLatin1String(name)) == (tab == 0), name);
+
         // And every control the user can reach on this tab is in the walk.
         const ClockStation &s = f.station(tab + 1);
         for (QWidget *control : std::initializer_list<QWidget *> {
