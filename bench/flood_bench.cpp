@@ -12,8 +12,8 @@
 // and in the Qt socket's buffer. Run with QT_QPA_PLATFORM unset or offscreen.
 
 #include "app/appservices.h"
-#include "app/blockingpause.h"
 #include "app/clockstation.h"
+#include "link/stationlink.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/qtfiledialogs.h"
@@ -80,11 +80,11 @@ public:
         ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in where {};
         where.sin_family = AF_INET;
-        where.sin_port = htons(ClockStation::ModulePort);
+        where.sin_port = htons(StationLink::ModulePort);
         ::inet_pton(AF_INET, address, &where.sin_addr);
         if (::bind(m_listener, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0
             || ::listen(m_listener, 1) != 0)
-            qFatal("cannot listen on %s:%d", address, ClockStation::ModulePort);
+            qFatal("cannot listen on %s:%d", address, StationLink::ModulePort);
         m_thread = std::thread([this] { run(); });
     }
 
@@ -262,10 +262,9 @@ int main(int argc, char *argv[])
     SilentMessages messages;
     SettingsStore settings(directory.filePath(QStringLiteral("registry.reg")), messages);
     SystemClock clock;
-    BlockingPause pause;
     QtFileDialogs fileDialogs;
     QtPrinterDialog printerDialog;
-    AppServices services {settings,    messages,   clock, pause, TimeFormat::fromLocale(),
+    AppServices services {settings,    messages,   clock, TimeFormat::fromLocale(),
                           fileDialogs, printerDialog};
     Program program(services);
     program.show();
@@ -281,13 +280,13 @@ int main(int argc, char *argv[])
     station.connectAction();
 
     QTcpSocket bare;
-    bare.setReadBufferSize(ClockStation::ReadChunk);
+    bare.setReadBufferSize(StationLink::ReadChunk);
     qint64 bareSink = 0;
     QObject::connect(&bare, &QTcpSocket::readyRead, &bare, [&] {
-        const QByteArray bytes = bare.read(ClockStation::ReadChunk);
+        const QByteArray bytes = bare.read(StationLink::ReadChunk);
         bareSink += bytes.size() + (bytes.isEmpty() ? 0 : bytes.back());
     });
-    bare.connectToHost(QString::fromLatin1(bareAddress), ClockStation::ModulePort);
+    bare.connectToHost(QString::fromLatin1(bareAddress), StationLink::ModulePort);
 
     QElapsedTimer waited;
     waited.start();
@@ -314,7 +313,7 @@ int main(int argc, char *argv[])
          {Flood {"7-byte frames", framePeriod()}, Flood {"1 MB blobs", blobPeriod()}}) {
         stationFlooder.setPattern(flood.period);
         bareFlooder.setPattern(flood.period);
-        Reader tellarin {stationFlooder, *station.clientSocket()};
+        Reader tellarin {stationFlooder, *station.link().socket()};
         Reader plain {bareFlooder, bare};
         for (int round = 0; round < Rounds; ++round) {
             plain.round();

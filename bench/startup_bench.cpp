@@ -15,7 +15,6 @@
 // QT_QPA_PLATFORM says otherwise.
 
 #include "app/appservices.h"
-#include "app/blockingpause.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/qtfiledialogs.h"
@@ -115,10 +114,9 @@ int child(int argc, char *argv[], Start start)
     QtMessages messages;
     SettingsStore settings(SettingsStore::defaultHivePath(), messages);
     SystemClock clock;
-    BlockingPause pause;
     QtFileDialogs fileDialogs;
     QtPrinterDialog printerDialog;
-    AppServices services {settings,    messages,     clock, pause, TimeFormat::fromLocale(),
+    AppServices services {settings,    messages,     clock, TimeFormat::fromLocale(),
                           fileDialogs, printerDialog};
     Program program(services);
     fileDialogs.setParent(&program.mainWindow());

@@ -108,7 +108,7 @@ bool run(const QString &folder)
             // Straight into the station's read path: the same steps as a
             // frame off the link, without racing the socket.
             ClockStation &station = f.station(number);
-            station.takeFrame(frame);
+            station.link().takeFrame(frame);
             station.tickAction();
         }
     }

@@ -1,22 +1,19 @@
 #include "clockstation.h"
 
 #include "app/appservices.h"
-#include "app/rawframefield.h"
 #include "base/errordisplay.h"
 #include "base/hinttext.h"
 #include "base/messages.h"
-#include "base/pause.h"
 #include "base/pcclock.h"
+#include "base/sampletexts.h"
 #include "base/tellarinerror.h"
 #include "base/wholenumber.h"
 #include "commands/commands.h"
 #include "link/readingframe.h"
-#include "link/socketfailure.h"
 #include "log/loggrid.h"
 #include "log/logwindow.h"
 #include "sampling/analogclock.h"
 #include "sampling/dialmeter.h"
-#include "base/sampletexts.h"
 #include "sampling/stationchart.h"
 #include "sampling/zoombar.h"
 #include "settings/settingsstore.h"
@@ -34,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QNetworkProxy>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -42,8 +38,6 @@
 #include <QSlider>
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 using FormStyle::tahoma;
 
@@ -135,23 +129,16 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
     : QObject(parent)
     , m_config(config)
     , m_services(services)
+    , m_link(services.messages)
 {
     setObjectName(QStringLiteral("station%1").arg(config.number));
-    m_clientSocket.setParent(this);
-    m_connector.setParent(this);
-    m_clientSocket.setReadBufferSize(ReadChunk);
-    // The module is on the local network; a desktop proxy setting must not reroute it.
-    m_clientSocket.setProxy(QNetworkProxy::NoProxy);
+    m_link.setParent(this);
     m_tickTimer.setParent(this);
     m_tickTimer.setInterval(TickInterval);
     m_tickTimer.setTimerType(Qt::PreciseTimer);
     m_tickTimer.setObjectName(config.number == 1 ? QStringLiteral("Timer1")
                                                  : QStringLiteral("Timer2"));
-    m_connectTimer.setParent(this);
-    m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(ConnectTimeout);
-    m_clientSocket.setObjectName(config.number == 1 ? QStringLiteral("wifi")
-                                                    : QStringLiteral("wifi1"));
+    m_link.setObjectName(config.number == 1 ? QStringLiteral("wifi") : QStringLiteral("wifi1"));
 
     buildControls(page);
     m_readingPacer.setParent(this);
@@ -166,9 +153,7 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
 ClockStation::~ClockStation()
 {
     // The program ends with links still open; no station step may run then.
-    m_clientSocket.disconnect(this);
-    m_connector.disconnect(this);
-    closeLink();
+    m_link.disconnect(this);
 }
 
 void ClockStation::buildControls(QWidget *page)
@@ -234,8 +219,6 @@ void ClockStation::buildControls(QWidget *page)
     auto *hidden = new QWidget(page);
     hidden->setObjectName(c.tabName + QStringLiteral("Hidden"));
     hidden->hide();
-    m_rawFrameField = new RawFrameField(hidden);
-    m_rawFrameField->setObjectName(c.rawFrameField);
     // Never the form text: a command composed before the first tick takes its date from here.
     m_dateField = makeHiddenField(c.dateField, dateText(m_services.clock.now().date()), hidden);
     m_messageField = makeHiddenField(c.messageField, QString(), hidden);
@@ -339,7 +322,7 @@ void ClockStation::buildControls(QWidget *page)
                                QStringLiteral("Reset module"), 15, linkGroup);
     m_resetButton->setGeometry(left, top0 + 100, 177, 36);
     m_resetButton->setEnabled(false);
-    m_connectButton = makeButton(c.connectButton, DisConnected,
+    m_connectButton = makeButton(c.connectButton, caption(StationLink::State::Disconnected),
                                  QStringLiteral("Connect/Disconnect network"), 15, linkGroup);
     m_connectButton->setGeometry(left, top0 + 142, 177, 41);
 }
@@ -383,23 +366,14 @@ void ClockStation::wireControls()
     connect(m_clearHumidityButton, &QPushButton::clicked, this,
             [this] { userAction(&ClockStation::clearHumidityAction); });
     connect(&m_tickTimer, &QTimer::timeout, this, &ClockStation::onTick);
-    connect(&m_connectTimer, &QTimer::timeout, this, &ClockStation::onConnectTimeout);
 }
 
 void ClockStation::wireSocket()
 {
-    connect(&m_connector, &ModuleConnector::connected, this, &ClockStation::onModuleConnected);
-    connect(&m_connector, &ModuleConnector::failed, this, &ClockStation::onConnectFailed);
-    connect(&m_connector, &ModuleConnector::lookupFailed, this, &ClockStation::onLookupFailed);
-    // Whoever closes the socket, the probe's duplicate must not keep the connection open.
-    connect(&m_clientSocket, &QIODevice::aboutToClose, this, [this] { m_resetProbe.release(); });
-    connect(&m_clientSocket, &QTcpSocket::disconnected, this, [this] {
-        m_resetProbe.release();
-        userAction(&ClockStation::disconnectedStep);
-    });
-    connect(&m_clientSocket, &QTcpSocket::readyRead, this,
-            [this] { userAction(&ClockStation::readAction); });
-    connect(&m_clientSocket, &QTcpSocket::errorOccurred, this, &ClockStation::onSocketError);
+    connect(&m_link, &StationLink::stateChanged, this, &ClockStation::onLinkStateChanged);
+    connect(&m_link, &StationLink::socketClosed, this,
+            [this] { m_resetButton->setEnabled(false); });
+    connect(&m_link, &StationLink::frameReceived, this, &ClockStation::showFrame);
 }
 
 void ClockStation::attachLogWindow(LogWindow *window)
@@ -429,35 +403,42 @@ LogGrid *ClockStation::logGrid() const
 
 // --- Link ------------------------------------------------------------------
 
-QString ClockStation::linkState() const
+QString ClockStation::caption(StationLink::State state)
 {
-    return m_connectButton->text();
+    switch (state) {
+    case StationLink::State::Trying:
+        return TryingToConnect;
+    case StationLink::State::Connected:
+        return Connected;
+    case StationLink::State::Disconnected:
+        break;
+    }
+    return DisConnected;
 }
 
-void ClockStation::setLinkState(const QString &state)
+void ClockStation::onLinkStateChanged(StationLink::State state)
 {
-    m_connectButton->setText(state);
-}
-
-bool ClockStation::socketUp() const
-{
-    return m_clientSocket.state() == QAbstractSocket::ConnectedState;
-}
-
-void ClockStation::setHost(const QString &host)
-{
-    if (socketUp() && host.compare(m_host, Qt::CaseInsensitive) != 0)
-        throw TellarinError(QStringLiteral("Can't change value while socket is active"));
-    m_host = host;
+    m_connectButton->setText(caption(state));
+    if (state == StationLink::State::Trying) {
+        // The tick runs from the moment an attempt starts; it is switched on
+        // before the attempt so that one failing at once leaves it running
+        // like any other failed attempt.
+        if (!m_tickTimer.isActive())
+            m_tickTimer.start(TickInterval);
+    } else if (state == StationLink::State::Connected) {
+        sendTwice(BrightnessLevelCommand(brightnessLevel(m_brightnessSlider->value())));
+        // A send that fails closes the socket inside it; the reset is offered
+        // only while the socket is up.
+        m_resetButton->setEnabled(m_link.socketUp());
+    }
 }
 
 void ClockStation::connectAction()
 {
-    const QString state = linkState();
-    if (state == Connected) {
-        closeLink(); // runs the disconnected step when the socket was up
-        m_connectTimer.stop();
-        setLinkState(DisConnected);
+    const StationLink::State state = m_link.state();
+    // A press while a failure is waited out ends the retries like a disconnect.
+    if (state == StationLink::State::Connected || m_link.failurePending()) {
+        m_link.close(); // disables the reset button when the socket was up
         m_tickTimer.stop();
         m_temperatureMeter->setPosition(0);
         m_humidityMeter->setPosition(0);
@@ -467,149 +448,20 @@ void ClockStation::connectAction()
         m_humidityField->setText(QStringLiteral("0"));
         if (m_config.uncheckTimeDateOnDisconnect)
             setTimeDateChecked(false);
-    } else if (state == DisConnected) {
-        setLinkState(TryingToConnect);
-        // The tick runs from the moment an attempt starts; it is switched on
-        // before the open so that an attempt failing at once leaves it running
-        // like any other failed attempt.
-        if (!m_tickTimer.isActive())
-            m_tickTimer.start(TickInterval);
-        openSocket();
+    } else if (state == StationLink::State::Disconnected) {
+        m_link.open();
     }
     // "Trying to connect..": an attempt under way ends only in its notification.
 }
 
-void ClockStation::openSocket()
-{
-    if (m_host.isEmpty()) {
-        // Fails at once: the error rule runs inside this call, its retries
-        // nest, and the report travels out once to whoever started it.
-        socketFailure(noAddressFailure());
-        return;
-    }
-    closeLink();
-    // Bounds the lookup as well as the connection request.
-    m_connectTimer.start();
-    m_connector.start(m_host, ModulePort);
-}
-
-void ClockStation::onModuleConnected(qintptr descriptor)
-{
-    if (!m_clientSocket.setSocketDescriptor(descriptor)) {
-        ::close(int(descriptor));
-        const SocketFailure failure = socketFailureFor(m_clientSocket.error(), false)
-                                          .value_or(connectFailureFor(ECONNRESET));
-        runAction(m_services.messages, [this, &failure] { socketFailure(failure); });
-        return;
-    }
-    m_resetProbe.watch(descriptor);
-    userAction(&ClockStation::connectedStep);
-}
-
-void ClockStation::onConnectFailed(int error)
-{
-    runAction(m_services.messages, [this, error] { socketFailure(connectFailureFor(error)); });
-}
-
-void ClockStation::onLookupFailed(QHostInfo::HostInfoError error)
-{
-    const SocketFailure failure
-        = hostLookupFailureFor(error).value_or(*hostLookupFailureFor(QHostInfo::HostNotFound));
-    runAction(m_services.messages, [this, &failure] { socketFailure(failure); });
-}
-
-void ClockStation::closeLink()
-{
-    m_connector.cancel();
-    m_resetProbe.release();
-    m_clientSocket.abort();
-}
-
-void ClockStation::connectedStep()
-{
-    m_connectTimer.stop();
-    setLinkState(Connected);
-    const QString level = BrightnessLevelCommand(brightnessLevel(m_brightnessSlider->value()));
-    sendTwice(level);
-    // A send that fails closes the socket inside it, and with it runs the
-    // disconnected step; the reset is offered only while the socket is up.
-    m_resetButton->setEnabled(socketUp());
-}
-
-void ClockStation::disconnectedStep()
-{
-    m_resetButton->setEnabled(false);
-}
-
-void ClockStation::errorRule(int &code)
-{
-    if (code == 10060 || code == 10061)
-        code = 0;
-    m_connectTimer.stop();
-    closeLink(); // runs the disconnected step when the socket was up
-    setLinkState(DisConnected);
-    m_services.pause.pause(FailurePause);
-    if (m_linkErrorCounter == 5)
-        m_services.messages.information(QStringLiteral("Failed to join network !"));
-    ++m_linkErrorCounter;
-    if (m_linkErrorCounter < 5)
-        connectAction();
-}
-
-void ClockStation::socketFailure(const SocketFailure &failure)
-{
-    int code = failure.code;
-    errorRule(code);
-    if (code != 0)
-        throw TellarinError(failure.report);
-}
-
-void ClockStation::onSocketError(QAbstractSocket::SocketError error)
-{
-    std::optional<SocketFailure> failure;
-    if (error == QAbstractSocket::RemoteHostClosedError) {
-        // Qt reports a reset like an orderly close; only a reset is a failure.
-        if (m_resetProbe.peerReset())
-            failure = connectionResetFailure(m_sending);
-    } else {
-        failure = socketFailureFor(error, linkState() == Connected);
-    }
-    m_resetProbe.release();
-    if (!failure)
-        return; // an orderly close: the disconnected notification follows
-    // The socket layer finishes its own clean-up after this signal returns;
-    // the rule (and the retry it may start) runs once that is done, so the
-    // new attempt cannot be torn down with the old one.
-    QMetaObject::invokeMethod(
-        this, [this, f = *failure] { runAction(m_services.messages, [&] { socketFailure(f); }); },
-        Qt::QueuedConnection);
-}
-
-void ClockStation::onConnectTimeout()
-{
-    if (m_clientSocket.state() == QAbstractSocket::ConnectedState)
-        return;
-    closeLink();
-    runAction(m_services.messages, [this] { socketFailure(connectTimeoutFailure()); });
-}
-
 void ClockStation::send(const QString &command)
 {
-    // Nothing is queued for a link that is not up, and nothing is reported.
-    // Straight to the network, as one send: a close right after (the reset)
-    // must not discard what was sent before it.
-    if (socketUp()) {
-        // A reset met here is reported against "send".
-        const QScopedValueRollback sending(m_sending, true);
-        m_clientSocket.write(toWire(command));
-        m_clientSocket.flush();
-    }
+    m_link.send(toWire(command));
 }
 
 void ClockStation::sendTwice(const QString &command)
 {
-    send(command);
-    send(command);
+    m_link.sendTwice(toWire(command));
 }
 
 void ClockStation::resetAction()
@@ -629,15 +481,8 @@ void ClockStation::setIpText(const QString &text)
     m_ipField->setText(text);
 }
 
-void ClockStation::readAction()
+void ClockStation::showFrame(const ReadingFrame &frame)
 {
-    takeFrame(m_clientSocket.read(ReadChunk));
-}
-
-void ClockStation::takeFrame(const QByteArray &bytes)
-{
-    m_rawFrameField->setText(ReadingFrame::decode(bytes));
-    const ReadingFrame frame = ReadingFrame::parse(m_rawFrameField->text());
     if (!frame.carriesReading)
         return;
     m_readingPacer.aboutToChange();
@@ -709,9 +554,10 @@ void ClockStation::setTimeDateChecked(bool checked)
 void ClockStation::timeAndDateAction()
 {
     QString interval = QStringLiteral("000");
-    if (m_timeDateCheckBox->isChecked() && linkState() == Connected) {
+    const bool connected = m_link.state() == StationLink::State::Connected;
+    if (m_timeDateCheckBox->isChecked() && connected) {
         interval = intervalText(m_intervalField->text());
-    } else if (linkState() != Connected) {
+    } else if (!connected) {
         // This unchecking must not run the action again.
         const QSignalBlocker blocker(m_timeDateCheckBox);
         m_timeDateCheckBox->setChecked(false);

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "app/rawframefield.h"
-#include "link/moduleconnector.h"
-#include "link/peerresetprobe.h"
+#include "link/stationlink.h"
 #include "stationconfig.h"
 #include "widgets/repaintpacer.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <chrono>
@@ -30,7 +27,7 @@ class QWidget;
 class StationChart;
 class ZoomBar;
 struct AppServices;
-struct SocketFailure;
+struct ReadingFrame;
 
 // One clock station: the controls, link, tick and counters that drive one
 // clock module. Both tabs are instances of this class; StationConfig holds
@@ -44,13 +41,7 @@ class ClockStation : public QObject
     Q_OBJECT
 
 public:
-    static constexpr quint16 ModulePort = 2000;
     static constexpr auto TickInterval = std::chrono::milliseconds(1000);
-    static constexpr auto FailurePause = std::chrono::milliseconds(1000);
-    // An attempt that neither connects nor fails by then counts as timed out.
-    static constexpr auto ConnectTimeout = std::chrono::seconds(20);
-    // Bytes taken in per readable notification; more waits for the next one.
-    static constexpr qint64 ReadChunk = 16 * 1024;
 
     static inline const QString DisConnected = QStringLiteral("DisConnected");
     static inline const QString TryingToConnect = QStringLiteral("Trying to connect..");
@@ -71,17 +62,14 @@ public:
     // Builds the window through the source if need be.
     LogWindow *logWindow() const;
 
-    // The link state is the connect button's caption and nothing else.
-    QString linkState() const;
-    QString host() const { return m_host; }
-    void setConnectTimeout(std::chrono::milliseconds timeout)
-    {
-        m_connectTimer.setInterval(timeout);
-    }
+    // The connect button's caption for each state of the link.
+    static QString caption(StationLink::State state);
+    QString linkState() const { return caption(m_link.state()); }
+    StationLink &link() { return m_link; }
+    QString host() const { return m_link.host(); }
     // Refused with "Can't change value while socket is active" while the
     // socket is up and the text differs from the current host.
-    void setHost(const QString &host);
-    bool socketUp() const;
+    void setHost(const QString &host) { m_link.setHost(host); }
 
     // Program-side changes that behave like the user's: the rule runs only
     // when the value really changes.
@@ -98,14 +86,8 @@ public:
 
     // Actions and rules, by role.
     void connectAction();
-    void connectedStep();
-    void disconnectedStep();
-    void errorRule(int &code);
     void resetAction();
     void saveIpAction();
-    void readAction();
-    // The read action on bytes already received: one frame.
-    void takeFrame(const QByteArray &bytes);
     void sliderChangeRule();
     void stepGroupClickRule();
     void timeSetAction();
@@ -124,7 +106,7 @@ public:
     int nextLogRow() const { return m_nextLogRow; }
     void setNextLogRow(int row) { m_nextLogRow = row; }
     int lastHumiditySample() const { return m_lastHumiditySample; }
-    int linkErrorCounter() const { return m_linkErrorCounter; }
+    int linkErrorCounter() const { return m_link.failureCount(); }
 
     int stepGroupIndex() const;
 
@@ -136,7 +118,6 @@ public:
     // Station 1's network panel leaves room at its top for the serial group.
     QWidget *networkPanel() const { return m_networkPanel; }
     QLineEdit *deviceIdField() const { return m_deviceIdField; }
-    RawFrameField *rawFrameField() const { return m_rawFrameField; }
     QLineEdit *temperatureField() const { return m_temperatureField; }
     QLineEdit *humidityField() const { return m_humidityField; }
     DialMeter *temperatureMeter() const { return m_temperatureMeter; }
@@ -158,8 +139,6 @@ public:
     QPushButton *clearTemperatureButton() const { return m_clearTemperatureButton; }
     QPushButton *clearHumidityButton() const { return m_clearHumidityButton; }
     QTimer *tickTimer() { return &m_tickTimer; }
-    QTcpSocket *clientSocket() { return &m_clientSocket; }
-    ModuleConnector *connector() { return &m_connector; }
 
 private:
     void buildControls(QWidget *page);
@@ -169,18 +148,9 @@ private:
     // Runs a rule set off by the user or a notification.
     void userAction(void (ClockStation::*rule)());
 
-    void setLinkState(const QString &state);
-    void openSocket();
-    void onModuleConnected(qintptr descriptor);
-    void onConnectFailed(int error);
-    void onLookupFailed(QHostInfo::HostInfoError error);
-    // Drops a lookup or connect under way and closes the socket.
-    void closeLink();
+    void onLinkStateChanged(StationLink::State state);
+    void showFrame(const ReadingFrame &frame);
     void sendTwice(const QString &command);
-    // A failure notification: the error rule, then the report of a code it left.
-    void socketFailure(const SocketFailure &failure);
-    void onSocketError(QAbstractSocket::SocketError error);
-    void onConnectTimeout();
     void onTick();
     // The tick action as the timer runs it: an error is shown, one box at a time.
     void runPostedTick();
@@ -189,13 +159,8 @@ private:
     StationConfig m_config;
     AppServices &m_services;
 
-    QTcpSocket m_clientSocket;
-    ModuleConnector m_connector;
-    PeerResetProbe m_resetProbe;
-    bool m_sending = false;
-    QString m_host;
+    StationLink m_link;
     QTimer m_tickTimer;
-    QTimer m_connectTimer;
     // However fast frames arrive, what they move is painted once per display frame.
     RepaintPacer m_readingPacer;
 
@@ -205,7 +170,6 @@ private:
     QPushButton *m_saveIpButton = nullptr;
     QWidget *m_networkPanel = nullptr;
     QLineEdit *m_deviceIdField = nullptr;
-    RawFrameField *m_rawFrameField = nullptr;
     QLineEdit *m_temperatureField = nullptr;
     QLineEdit *m_humidityField = nullptr;
     DialMeter *m_temperatureMeter = nullptr;
@@ -233,6 +197,5 @@ private:
     int m_minuteCounter = 0;
     int m_nextLogRow = 1;
     int m_lastHumiditySample = 0;
-    int m_linkErrorCounter = 0;
     bool m_tickErrorOpen = false;
 };

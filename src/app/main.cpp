@@ -1,5 +1,4 @@
 #include "app/appservices.h"
-#include "app/blockingpause.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/qtfiledialogs.h"
@@ -22,11 +21,10 @@ int main(int argc, char *argv[])
     QtMessages messages;
     SettingsStore settings(SettingsStore::defaultHivePath(), messages);
     SystemClock clock;
-    BlockingPause pause;
     QtFileDialogs fileDialogs;
     QtPrinterDialog printerDialog;
-    AppServices services {settings,    messages,   clock, pause, TimeFormat::fromLocale(),
-                          fileDialogs, printerDialog};
+    AppServices services {settings, messages, clock, TimeFormat::fromLocale(), fileDialogs,
+                          printerDialog};
 
     Program program(services);
     SignalCloser closer(&program.mainWindow(), [&messages] { messages.writeToStandardError(); });

@@ -10,7 +10,6 @@ StationConfig StationConfig::station1()
     c.resetButton = QStringLiteral("Rst");
     c.ipField = QStringLiteral("LabeledEdit4");
     c.saveIpButton = QStringLiteral("VrShadowButton2");
-    c.rawFrameField = QStringLiteral("Edit2");
     c.temperatureField = QStringLiteral("Edit5");
     c.humidityField = QStringLiteral("Edit6");
     c.temperatureMeter = QStringLiteral("VrMeter1");
@@ -59,7 +58,6 @@ StationConfig StationConfig::station2()
     c.resetButton = QStringLiteral("Rst1");
     c.ipField = QStringLiteral("LabeledEdit8");
     c.saveIpButton = QStringLiteral("VrShadowButton7");
-    c.rawFrameField = QStringLiteral("Edit14");
     c.temperatureField = QStringLiteral("Edit11");
     c.humidityField = QStringLiteral("Edit12");
     c.temperatureMeter = QStringLiteral("VrMeter3");

@@ -15,7 +15,6 @@ struct StationConfig
     QString resetButton;
     QString ipField;
     QString saveIpButton;
-    QString rawFrameField;
     QString temperatureField;
     QString humidityField;
     QString temperatureMeter;

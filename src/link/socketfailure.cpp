@@ -5,6 +5,7 @@
 
 namespace {
 
+namespace W = WinsockError;
 using Error = QAbstractSocket::SocketError;
 
 // Where a code is reported: the socket component's asynchronous error text,
@@ -22,26 +23,42 @@ struct Mapping
 
 // The one place where Qt's errors meet the codes users know.
 constexpr std::array kMappings {
-    Mapping {Error::ConnectionRefusedError, 10061, Api::Asynchronous, 10061, Api::Recv},
-    Mapping {Error::SocketTimeoutError, 10060, Api::Asynchronous, 10060, Api::Recv},
-    Mapping {Error::HostNotFoundError, 11001, Api::Lookup, 11001, Api::Lookup},
-    Mapping {Error::NetworkError, 10065, Api::Asynchronous, 10053, Api::Recv},
-    Mapping {Error::SocketAccessError, 10013, Api::Asynchronous, 10013, Api::Recv},
-    Mapping {Error::SocketResourceError, 10055, Api::Asynchronous, 10055, Api::Send},
-    Mapping {Error::DatagramTooLargeError, 10040, Api::Asynchronous, 10040, Api::Send},
-    Mapping {Error::AddressInUseError, 10048, Api::Asynchronous, 10048, Api::Recv},
-    Mapping {Error::SocketAddressNotAvailableError, 10049, Api::Asynchronous, 10049, Api::Recv},
-    Mapping {Error::UnsupportedSocketOperationError, 10047, Api::Asynchronous, 10047, Api::Recv},
-    Mapping {Error::UnfinishedSocketOperationError, 10037, Api::Asynchronous, 10037, Api::Recv},
-    Mapping {Error::ProxyAuthenticationRequiredError, 10013, Api::Asynchronous, 10013, Api::Recv},
-    Mapping {Error::ProxyConnectionRefusedError, 10061, Api::Asynchronous, 10061, Api::Recv},
-    Mapping {Error::ProxyConnectionClosedError, 10054, Api::Asynchronous, 10054, Api::Recv},
-    Mapping {Error::ProxyConnectionTimeoutError, 10060, Api::Asynchronous, 10060, Api::Recv},
-    Mapping {Error::ProxyNotFoundError, 11001, Api::Lookup, 11001, Api::Lookup},
-    Mapping {Error::ProxyProtocolError, 10054, Api::Asynchronous, 10054, Api::Recv},
-    Mapping {Error::OperationError, 10022, Api::Asynchronous, 10022, Api::Recv},
-    Mapping {Error::TemporaryError, 10035, Api::Asynchronous, 10035, Api::Recv},
-    Mapping {Error::UnknownSocketError, 10050, Api::Asynchronous, 10053, Api::Recv},
+    Mapping {Error::ConnectionRefusedError, W::ConnectionRefused, Api::Asynchronous,
+             W::ConnectionRefused, Api::Recv},
+    Mapping {Error::SocketTimeoutError, W::TimedOut, Api::Asynchronous, W::TimedOut, Api::Recv},
+    Mapping {Error::HostNotFoundError, W::HostNotFound, Api::Lookup, W::HostNotFound, Api::Lookup},
+    Mapping {Error::NetworkError, W::HostUnreachable, Api::Asynchronous, W::ConnectionAborted,
+             Api::Recv},
+    Mapping {Error::SocketAccessError, W::AccessDenied, Api::Asynchronous, W::AccessDenied,
+             Api::Recv},
+    Mapping {Error::SocketResourceError, W::NoBufferSpace, Api::Asynchronous, W::NoBufferSpace,
+             Api::Send},
+    Mapping {Error::DatagramTooLargeError, W::MessageTooLong, Api::Asynchronous, W::MessageTooLong,
+             Api::Send},
+    Mapping {Error::AddressInUseError, W::AddressInUse, Api::Asynchronous, W::AddressInUse,
+             Api::Recv},
+    Mapping {Error::SocketAddressNotAvailableError, W::AddressNotAvailable, Api::Asynchronous,
+             W::AddressNotAvailable, Api::Recv},
+    Mapping {Error::UnsupportedSocketOperationError, W::AddressFamilyNotSupported,
+             Api::Asynchronous, W::AddressFamilyNotSupported, Api::Recv},
+    Mapping {Error::UnfinishedSocketOperationError, W::AlreadyInProgress, Api::Asynchronous,
+             W::AlreadyInProgress, Api::Recv},
+    Mapping {Error::ProxyAuthenticationRequiredError, W::AccessDenied, Api::Asynchronous,
+             W::AccessDenied, Api::Recv},
+    Mapping {Error::ProxyConnectionRefusedError, W::ConnectionRefused, Api::Asynchronous,
+             W::ConnectionRefused, Api::Recv},
+    Mapping {Error::ProxyConnectionClosedError, W::ConnectionReset, Api::Asynchronous,
+             W::ConnectionReset, Api::Recv},
+    Mapping {Error::ProxyConnectionTimeoutError, W::TimedOut, Api::Asynchronous, W::TimedOut,
+             Api::Recv},
+    Mapping {Error::ProxyNotFoundError, W::HostNotFound, Api::Lookup, W::HostNotFound, Api::Lookup},
+    Mapping {Error::ProxyProtocolError, W::ConnectionReset, Api::Asynchronous, W::ConnectionReset,
+             Api::Recv},
+    Mapping {Error::OperationError, W::InvalidArgument, Api::Asynchronous, W::InvalidArgument,
+             Api::Recv},
+    Mapping {Error::TemporaryError, W::WouldBlock, Api::Asynchronous, W::WouldBlock, Api::Recv},
+    Mapping {Error::UnknownSocketError, W::NetworkDown, Api::Asynchronous, W::ConnectionAborted,
+             Api::Recv},
 };
 
 struct CodeText
@@ -53,43 +70,44 @@ struct CodeText
 // The system's texts for the codes above, as Windows words them (without
 // the closing full stop, which the error display adds back).
 constexpr std::array kTexts {
-    CodeText {10013,
+    CodeText {W::AccessDenied,
               "An attempt was made to access a socket in a way forbidden by its access "
               "permissions"},
-    CodeText {10022, "An invalid argument was supplied"},
-    CodeText {10035, "A non-blocking socket operation could not be completed immediately"},
-    CodeText {10037,
+    CodeText {W::InvalidArgument, "An invalid argument was supplied"},
+    CodeText {W::WouldBlock, "A non-blocking socket operation could not be completed immediately"},
+    CodeText {W::AlreadyInProgress,
               "An operation was attempted on a non-blocking socket that already had an "
               "operation in progress"},
-    CodeText {10040,
+    CodeText {W::MessageTooLong,
               "A message sent on a datagram socket was larger than the internal message "
               "buffer or some other network limit, or the buffer used to receive a "
               "datagram into was smaller than the datagram itself"},
-    CodeText {10047, "An address incompatible with the requested protocol was used"},
-    CodeText {10048,
+    CodeText {W::AddressFamilyNotSupported,
+              "An address incompatible with the requested protocol was used"},
+    CodeText {W::AddressInUse,
               "Only one usage of each socket address (protocol/network address/port) is "
               "normally permitted"},
-    CodeText {10049, "The requested address is not valid in its context"},
-    CodeText {10050, "A socket operation encountered a dead network"},
-    CodeText {10053,
+    CodeText {W::AddressNotAvailable, "The requested address is not valid in its context"},
+    CodeText {W::NetworkDown, "A socket operation encountered a dead network"},
+    CodeText {W::ConnectionAborted,
               "An established connection was aborted by the software in your host "
               "machine"},
-    CodeText {10024, "Too many open sockets"},
-    CodeText {10051, "A socket operation was attempted to an unreachable network"},
-    CodeText {10054, "An existing connection was forcibly closed by the remote host"},
-    CodeText {10055,
+    CodeText {W::TooManySockets, "Too many open sockets"},
+    CodeText {W::NetworkUnreachable, "A socket operation was attempted to an unreachable network"},
+    CodeText {W::ConnectionReset, "An existing connection was forcibly closed by the remote host"},
+    CodeText {W::NoBufferSpace,
               "An operation on a socket could not be performed because the system lacked "
               "sufficient buffer space or because a queue was full"},
-    CodeText {10060,
+    CodeText {W::TimedOut,
               "A connection attempt failed because the connected party did not properly "
               "respond after a period of time, or established connection failed because "
               "connected host has failed to respond"},
-    CodeText {10061,
+    CodeText {W::ConnectionRefused,
               "No connection could be made because the target machine actively refused "
               "it"},
-    CodeText {10065, "A socket operation was attempted to an unreachable host"},
-    CodeText {11001, "No such host is known"},
-    CodeText {11002,
+    CodeText {W::HostUnreachable, "A socket operation was attempted to an unreachable host"},
+    CodeText {W::HostNotFound, "No such host is known"},
+    CodeText {W::TryAgain,
               "This is usually a temporary error during hostname resolution and means "
               "that the local server did not receive a response from an authoritative "
               "server"},
@@ -145,14 +163,22 @@ SocketFailure connectFailureFor(int error)
         int code;
     };
     static constexpr std::array kCodes {
-        ErrnoCode {ECONNREFUSED, 10061}, ErrnoCode {ETIMEDOUT, 10060},
-        ErrnoCode {ECONNRESET, 10054},   ErrnoCode {ECONNABORTED, 10053},
-        ErrnoCode {ENETUNREACH, 10051},  ErrnoCode {EHOSTUNREACH, 10065},
-        ErrnoCode {ENETDOWN, 10050},     ErrnoCode {EADDRNOTAVAIL, 10049},
-        ErrnoCode {EADDRINUSE, 10048},   ErrnoCode {EAFNOSUPPORT, 10047},
-        ErrnoCode {EACCES, 10013},       ErrnoCode {EPERM, 10013},
-        ErrnoCode {ENOBUFS, 10055},      ErrnoCode {ENOMEM, 10055},
-        ErrnoCode {EMFILE, 10024},       ErrnoCode {ENFILE, 10024},
+        ErrnoCode {ECONNREFUSED, W::ConnectionRefused},
+        ErrnoCode {ETIMEDOUT, W::TimedOut},
+        ErrnoCode {ECONNRESET, W::ConnectionReset},
+        ErrnoCode {ECONNABORTED, W::ConnectionAborted},
+        ErrnoCode {ENETUNREACH, W::NetworkUnreachable},
+        ErrnoCode {EHOSTUNREACH, W::HostUnreachable},
+        ErrnoCode {ENETDOWN, W::NetworkDown},
+        ErrnoCode {EADDRNOTAVAIL, W::AddressNotAvailable},
+        ErrnoCode {EADDRINUSE, W::AddressInUse},
+        ErrnoCode {EAFNOSUPPORT, W::AddressFamilyNotSupported},
+        ErrnoCode {EACCES, W::AccessDenied},
+        ErrnoCode {EPERM, W::AccessDenied},
+        ErrnoCode {ENOBUFS, W::NoBufferSpace},
+        ErrnoCode {ENOMEM, W::NoBufferSpace},
+        ErrnoCode {EMFILE, W::TooManySockets},
+        ErrnoCode {ENFILE, W::TooManySockets},
     };
     for (const ErrnoCode &entry : kCodes) {
         if (entry.error == error)
@@ -164,7 +190,7 @@ SocketFailure connectFailureFor(int error)
 
 SocketFailure connectionResetFailure(bool duringSend)
 {
-    return failure(10054, duringSend ? Api::Send : Api::Recv);
+    return failure(W::ConnectionReset, duringSend ? Api::Send : Api::Recv);
 }
 
 std::optional<SocketFailure> hostLookupFailureFor(QHostInfo::HostInfoError error)
@@ -173,21 +199,21 @@ std::optional<SocketFailure> hostLookupFailureFor(QHostInfo::HostInfoError error
     case QHostInfo::NoError:
         return std::nullopt;
     case QHostInfo::HostNotFound:
-        return failure(11001, Api::Lookup);
+        return failure(W::HostNotFound, Api::Lookup);
     case QHostInfo::UnknownError:
         break;
     }
     // Qt gives UnknownError for everything but a definite "no such name",
     // above all for a resolver that did not answer in time.
-    return failure(11002, Api::Lookup);
+    return failure(W::TryAgain, Api::Lookup);
 }
 
 SocketFailure connectTimeoutFailure()
 {
-    return failure(10060, Api::Asynchronous);
+    return failure(W::TimedOut, Api::Asynchronous);
 }
 
 SocketFailure noAddressFailure()
 {
-    return {1110, QStringLiteral("No address specified")};
+    return {W::NoAddress, QStringLiteral("No address specified")};
 }

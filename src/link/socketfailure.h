@@ -6,6 +6,36 @@
 
 #include <optional>
 
+// The Winsock error codes users know these failures by.
+namespace WinsockError {
+constexpr int AccessDenied = 10013; // WSAEACCES
+constexpr int InvalidArgument = 10022; // WSAEINVAL
+constexpr int TooManySockets = 10024; // WSAEMFILE
+constexpr int WouldBlock = 10035; // WSAEWOULDBLOCK
+constexpr int AlreadyInProgress = 10037; // WSAEALREADY
+constexpr int MessageTooLong = 10040; // WSAEMSGSIZE
+constexpr int AddressFamilyNotSupported = 10047; // WSAEAFNOSUPPORT
+constexpr int AddressInUse = 10048; // WSAEADDRINUSE
+constexpr int AddressNotAvailable = 10049; // WSAEADDRNOTAVAIL
+constexpr int NetworkDown = 10050; // WSAENETDOWN
+constexpr int NetworkUnreachable = 10051; // WSAENETUNREACH
+constexpr int ConnectionAborted = 10053; // WSAECONNABORTED
+constexpr int ConnectionReset = 10054; // WSAECONNRESET
+constexpr int NoBufferSpace = 10055; // WSAENOBUFS
+constexpr int TimedOut = 10060; // WSAETIMEDOUT
+constexpr int ConnectionRefused = 10061; // WSAECONNREFUSED
+constexpr int HostUnreachable = 10065; // WSAEHOSTUNREACH
+constexpr int HostNotFound = 11001; // WSAHOST_NOT_FOUND
+constexpr int TryAgain = 11002; // WSATRY_AGAIN
+constexpr int NoAddress = 1110; // the socket component's "No address specified"
+} // namespace WinsockError
+
+// Refused and timed-out attempts are retried without a word.
+constexpr bool isSilentFailure(int code)
+{
+    return code == WinsockError::TimedOut || code == WinsockError::ConnectionRefused;
+}
+
 // A failure of a station's link as users see it reported: a Winsock-style
 // error code, which the station's error rule looks at, and the text shown
 // when the rule leaves the code standing.

@@ -172,9 +172,6 @@ private slots:
                 QTest::addRow("%d %s", c.number, qPrintable(row.name))
                     << c.number << row.name << QString::fromUtf8(row.spoken)
                     << QString::fromUtf8(row.hint) << row.shown;
-            if (c.number == 2) // station 1's raw-frame field is a toolbar row
-                QTest::addRow("%d %s", c.number, qPrintable(c.rawFrameField))
-                    << c.number << c.rawFrameField << QString() << QString() << false;
         }
         QTest::addRow("Secs") << 1 << "Secs" << QString() << QString() << false;
         QTest::addRow("LabeledEdit3") << 1 << "LabeledEdit3" << QString() << QString() << false;

@@ -426,7 +426,7 @@ private slots:
         QList<QObject *> hidden;
         for (int n : {1, 2}) {
             ClockStation &s = f.station(n);
-            hidden << s.rawFrameField() << s.dateField() << s.messageField() << s.stepGroup();
+            hidden << s.dateField() << s.messageField() << s.stepGroup();
             if (s.intervalScrollBar())
                 hidden << s.intervalScrollBar();
             hidden += s.stepGroup()->findChildren<QObject *>();

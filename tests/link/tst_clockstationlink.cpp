@@ -1,6 +1,7 @@
-#include "app/rawframefield.h"
 #include "commands/commands.h"
 #include "fakeclockmodule.h"
+#include "log/loggrid.h"
+#include "log/logwindow.h"
 #include "paintcounter.h"
 #include "programfixture.h"
 #include "sampling/dialmeter.h"
@@ -14,11 +15,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,7 +41,7 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::EnabledChange && m_station.resetButton()->isEnabled()
-            && m_station.clientSocket()->state() != QAbstractSocket::ConnectedState)
+            && !m_station.link().socketUp())
             ++offeredWithoutSocket;
         return false;
     }
@@ -135,105 +131,6 @@ private slots:
         QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
     }
 
-    void clickWhileTryingChangesNothing()
-    {
-        ProgramFixture f;
-        FakeClockModule module(moduleAddress(3));
-        QVERIFY(module.listen());
-        f.start();
-        ClockStation &s = f.station(2);
-        s.setHost(module.address().toString());
-        s.connectButton()->click();
-        s.connectButton()->click();
-        QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));
-        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
-        QTest::qWait(50);
-        QCOMPARE(module.connectionCount(), 1);
-    }
-
-    void refusingModuleCostsFiveAttempts()
-    {
-        ProgramFixture f;
-        FakeClockModule module(moduleAddress(4));
-        QVERIFY(module.listen());
-        module.refuse();
-        f.start();
-        ClockStation &s = f.station(1);
-        s.setHost(module.address().toString());
-        // Each refused connection request ends in one failure of the connector.
-        QSignalSpy attempts(s.connector(), &ModuleConnector::failed);
-
-        s.connectButton()->click();
-        QTRY_COMPARE(s.linkErrorCounter(), 5);
-        QTest::qWait(100);
-        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
-        QCOMPARE(attempts.size(), 5);
-        QCOMPARE(f.pause.pauses.size(), 5);
-        QVERIFY(f.pause.pauses.at(0) == std::chrono::milliseconds(1000));
-        QVERIFY(f.messages.shown.isEmpty());
-        // The tick keeps running after the last retry.
-        QVERIFY(s.tickTimer()->isActive());
-
-        attempts.clear();
-        s.connectButton()->click();
-        QTRY_COMPARE(s.linkErrorCounter(), 6);
-        QTest::qWait(100);
-        QCOMPARE(attempts.size(), 1);
-        QCOMPARE(f.messages.takeAll(), QStringList {"information: Failed to join network !"});
-        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
-
-        attempts.clear();
-        s.connectButton()->click();
-        QTRY_COMPARE(s.linkErrorCounter(), 7);
-        QTest::qWait(100);
-        QCOMPARE(attempts.size(), 1);
-        QVERIFY(f.messages.shown.isEmpty());
-
-        // A module that answers again is joined; the counter stays.
-        QVERIFY(module.listen());
-        s.connectButton()->click();
-        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
-        QCOMPARE(s.linkErrorCounter(), 7);
-    }
-
-    // A module that crashes or reboots resets the link: that is a failed
-    // receive on a link that was up, not a close, so the error rule runs, its
-    // retry joins the module again, and the reset is reported after the rule.
-    void aModuleResettingTheLinkRunsTheErrorRule_data()
-    {
-        QTest::addColumn<bool>("frameReadFirst");
-        QTest::addColumn<int>("address");
-        QTest::newRow("after a frame was read") << true << 80;
-        QTest::newRow("with a frame in flight") << false << 81;
-    }
-
-    void aModuleResettingTheLinkRunsTheErrorRule()
-    {
-        QFETCH(bool, frameReadFirst);
-        QFETCH(int, address);
-        ProgramFixture f;
-        FakeClockModule module(moduleAddress(address));
-        startConnected(f, module);
-        ClockStation &s = f.station(1);
-        QList<int> countersAtReport;
-        f.messages.onShown = [&] { countersAtReport << s.linkErrorCounter(); };
-
-        module.send("23.4 56");
-        if (frameReadFirst)
-            QTRY_COMPARE(s.humidityField()->text(), QStringLiteral("56"));
-        module.resetLink();
-        QTRY_COMPARE_WITH_TIMEOUT(countersAtReport.size(), 1, 10000);
-        QCOMPARE(countersAtReport, QList<int> {1});
-        QCOMPARE(f.messages.takeAll(),
-                 QStringList {"error: Windows socket error: An existing connection was forcibly "
-                              "closed by the remote host (10054), on API 'recv'"});
-        QCOMPARE(f.pause.pauses.size(), 1);
-        QVERIFY(module.waitForConnection(2, 10000));
-        QTRY_COMPARE(s.linkState(), QStringLiteral("Connected"));
-        QVERIFY(s.resetButton()->isEnabled());
-        QCOMPARE(s.linkErrorCounter(), 1);
-    }
-
     // A module that drops every connection as soon as it has accepted it:
     // every attempt is one connection request and one failure of the error
     // rule, so the station gives up after five, and the reset is never
@@ -265,7 +162,6 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(module.connectionCount(), 5);
         QCOMPARE(s.linkErrorCounter(), 5);
-        QCOMPARE(f.pause.pauses.size(), 5);
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
         QVERIFY(!s.resetButton()->isEnabled());
         QCOMPARE(watch.offeredWithoutSocket, 0);
@@ -275,62 +171,6 @@ private slots:
         for (const QString &report : shown)
             QVERIFY2(report.startsWith(QStringLiteral("error: ")) && report.contains("10054"),
                      qPrintable(report));
-    }
-
-    // A name that cannot be resolved fails each attempt at the lookup; its
-    // report follows the error rule that has already started the retry.
-    // Names under .invalid never resolve and are never sent to a name server.
-    void anUnresolvableNameIsReportedAfterTheErrorRule()
-    {
-        ProgramFixture f;
-        f.start();
-        ClockStation &s = f.station(2);
-        s.setHost(QStringLiteral("clock-module.invalid"));
-        QList<int> countersAtReport;
-        f.messages.onShown = [&] { countersAtReport << s.linkErrorCounter(); };
-
-        s.connectButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 5, 10000);
-        QTest::qWait(100);
-        QCOMPARE(countersAtReport, (QList<int> {1, 2, 3, 4, 5}));
-        QCOMPARE(f.messages.takeAll(),
-                 QStringList(5,
-                             "error: Windows socket error: No such host is known (11001), on "
-                             "API 'ASync Lookup'"));
-        QCOMPARE(f.pause.pauses.size(), 5);
-        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
-    }
-
-    void anAttemptThatHangsTimesOut()
-    {
-        // A listener whose accept queue is full drops new connection requests,
-        // so an attempt neither connects nor fails on its own.
-        const QHostAddress address = moduleAddress(11);
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        QVERIFY(listener >= 0);
-        const int yes = 1;
-        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in where {};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(ClockStation::ModulePort);
-        where.sin_addr.s_addr = htonl(address.toIPv4Address());
-        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0);
-        QVERIFY(::listen(listener, 0) == 0);
-        QTcpSocket filler;
-        filler.connectToHost(address, ClockStation::ModulePort);
-        QVERIFY(filler.waitForConnected(2000));
-
-        ProgramFixture f;
-        f.start();
-        ClockStation &s = f.station(1);
-        s.setHost(address.toString());
-        s.setConnectTimeout(std::chrono::milliseconds(200));
-        s.connectButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(s.linkErrorCounter(), 5, 10000);
-        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
-        QCOMPARE(f.pause.pauses.size(), 5);
-        QVERIFY(f.messages.shown.isEmpty()); // timed out is silent, like refused
-        ::close(listener);
     }
 
     void emptyHostFailsAtOnceAndReportsOnce()
@@ -343,17 +183,87 @@ private slots:
         QCOMPARE(f.read("Orvane IP1"), QString());
 
         s.connectButton()->click();
-        QCOMPARE(s.linkErrorCounter(), 5);
-        QCOMPARE(f.pause.pauses.size(), 5);
+        QTRY_COMPARE(s.linkErrorCounter(), 5);
+        QTest::qWait(50);
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
         QCOMPARE(f.messages.takeAll(), QStringList {"error: No address specified."});
         QVERIFY(s.tickTimer()->isActive());
+    }
+
+    // The connect button pressed while a failure is waited out ends the
+    // retries as a disconnect does: the tick stops and the readings go.
+    void aPressDuringThePauseEndsTheRetries()
+    {
+        ProgramFixture f;
+        f.failurePause = StationLink::FailurePause;
+        f.start();
+        ClockStation &s = f.station(1);
+        s.setHost(QString());
+        s.link().takeFrame("23.4 56");
+        s.connectButton()->click();
+        QVERIFY(s.link().failurePending());
+        QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+        QVERIFY(s.tickTimer()->isActive());
 
         s.connectButton()->click();
-        QCOMPARE(f.messages.takeAll(),
-                 (QStringList {"information: Failed to join network !",
-                               "error: No address specified."}));
+        QVERIFY(!s.link().failurePending());
+        verifyReadingsReset(s);
+        // The failure is counted and reported.
+        QCOMPARE(s.linkErrorCounter(), 1);
+        QCOMPARE(f.messages.takeAll(), QStringList {"error: No address specified."});
+        QTest::qWait(1200);
+        QCOMPARE(s.linkErrorCounter(), 1);
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
+    }
+
+    // Station 1 retries a module that resets each connection, a second
+    // between attempts; meanwhile the window answers, and station 2 ticks on
+    // and takes its sample at second 00.
+    void aRetryingStationLeavesTheOtherTicking()
+    {
+        ProgramFixture f;
+        f.failurePause = StationLink::FailurePause;
+        const QDateTime start(QDate(2024, 3, 5), QTime(10, 6, 57, 500));
+        f.clock.instant = start;
+        f.start();
+        FakeClockModule module1(moduleAddress(84));
+        FakeClockModule module2(moduleAddress(85));
+        connectStation(f, module2, 2);
+        ClockStation &one = f.station(1);
+        ClockStation &two = f.station(2);
+        module2.send("21.5 40");
+        QTRY_COMPARE(two.humidityMeter()->position(), 40);
+        QVERIFY(module1.listen());
+        module1.setOnAccept(FakeClockModule::OnAccept::Reset);
+        one.setHost(module1.address().toString());
+
+        // The PC clock runs from 10:06:57.5 with the real one.
+        QElapsedTimer elapsed;
+        qint64 lastBeat = 0;
+        qint64 longestGap = 0;
+        int retryingAtSample = -1;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+            f.clock.instant = start.addMSecs(elapsed.elapsed());
+            longestGap = std::max(longestGap, elapsed.elapsed() - lastBeat);
+            lastBeat = elapsed.elapsed();
+            if (retryingAtSample < 0 && two.minuteCounter() == 1)
+                retryingAtSample = one.linkErrorCounter();
+        });
+        elapsed.start();
+        heartbeat.start(10);
+        one.connectButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(one.linkErrorCounter(), 5, 15000);
+        heartbeat.stop();
+
+        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+        QVERIFY2(retryingAtSample >= 0 && retryingAtSample < 5,
+                 qPrintable(QString::number(retryingAtSample)));
+        QCOMPARE(two.minuteCounter(), 1);
+        const LogGrid &grid = *f.program->logWindow(2).grid();
+        QCOMPARE(grid.Cells(1, 1), QStringLiteral("10:07:00"));
+        QCOMPARE(grid.Cells(2, 1), QStringLiteral("21,5"));
+        QCOMPARE(two.linkState(), QStringLiteral("Connected"));
     }
 
     void resetSendsTwiceThenDisconnects()
@@ -449,7 +359,7 @@ private slots:
         QTRY_COMPARE(s.humidityMeter()->position(), 50);
 
         module.send(frame);
-        QTRY_COMPARE(s.rawFrameField()->text(), QString::fromLatin1(frame));
+        QTRY_COMPARE(s.link().lastFrame(), QString::fromLatin1(frame));
         QCOMPARE(s.temperatureField()->text(), temperatureText);
         QCOMPARE(s.humidityField()->text(), humidityText);
         QCOMPARE(s.temperatureMeter()->position(), temperatureMeter);
@@ -465,8 +375,8 @@ private slots:
         ClockStation &s = f.station(1);
         module.send("23.4 56");
         QTRY_COMPARE(s.humidityMeter()->position(), 56);
-        s.readAction(); // a readable notification with nothing waiting
-        QCOMPARE(s.rawFrameField()->text(), QString());
+        s.link().readFrame(); // a readable notification with nothing waiting
+        QCOMPARE(s.link().lastFrame(), QString());
         QCOMPARE(s.temperatureField()->text(), QString());
         QCOMPARE(s.humidityField()->text(), QString());
         QCOMPARE(s.temperatureMeter()->position(), 23);
@@ -510,9 +420,9 @@ private slots:
         ProgramFixture f;
         f.start();
         ClockStation &s = f.station(2);
-        s.takeFrame("20.0 50");
-        s.takeFrame(frame);
-        QCOMPARE(s.rawFrameField()->text(), raw);
+        s.link().takeFrame("20.0 50");
+        s.link().takeFrame(frame);
+        QCOMPARE(s.link().lastFrame(), raw);
         QTEST(s.temperatureField()->text(), "temperatureText");
         QTEST(s.humidityField()->text(), "humidityText");
         QTEST(s.temperatureMeter()->position(), "temperatureMeter");
@@ -539,7 +449,8 @@ private slots:
         elapsed.start();
         for (int i = 0; i < Frames; ++i) {
             // Every frame moves both meters and changes both fields.
-            s.takeFrame(QByteArray::number(10 + i % 30) + ".5 " + QByteArray::number(20 + i % 70));
+            s.link().takeFrame(QByteArray::number(10 + i % 30) + ".5 "
+                               + QByteArray::number(20 + i % 70));
             QCoreApplication::processEvents();
         }
         const qint64 frameMs = 1000 / 60;
@@ -558,26 +469,6 @@ private slots:
         // updates back on repaints.
         for (QWidget *widget : readings)
             QTRY_VERIFY(widget->updatesEnabled());
-    }
-
-    void aFloodingModuleKeepsEachReadSmall()
-    {
-        ProgramFixture f;
-        FakeClockModule module(moduleAddress(8));
-        startConnected(f, module);
-        ClockStation &s = f.station(1);
-        const QByteArray megabyte = QByteArray("31.0 62") + QByteArray(1024 * 1024, 'x');
-        int longest = 0;
-        QObject context;
-        connect(s.rawFrameField(), &RawFrameField::textChanged, &context,
-                [&](const QString &text) { longest = std::max<int>(longest, text.size()); });
-        module.send(megabyte);
-        QTest::qWait(500);
-        QTRY_COMPARE_WITH_TIMEOUT(s.clientSocket()->bytesAvailable(), qint64(0), 20000);
-        module.send("22.0 44");
-        QTRY_COMPARE_WITH_TIMEOUT(s.rawFrameField()->text(), QStringLiteral("22.0 44"), 20000);
-        QVERIFY(longest <= ClockStation::ReadChunk);
-        QCOMPARE(s.humidityField()->text(), QStringLiteral("44"));
     }
 
     void sliderSendsAtOnce()

@@ -1,4 +1,3 @@
-#include "app/rawframefield.h"
 #include "moduleserver.h"
 #include "modulesession.h"
 #include "programfixture.h"
@@ -75,7 +74,7 @@ private slots:
 
         // Readings reach the fields and meters as the module composed them.
         QTRY_VERIFY(!module->lastFrame().isEmpty()
-                    && s.rawFrameField()->text() == QString::fromLatin1(module->lastFrame()));
+                    && s.link().lastFrame() == QString::fromLatin1(module->lastFrame()));
         const QByteArray frame = module->lastFrame();
         QCOMPARE(s.temperatureField()->text(),
                  QString::fromLatin1(frame.first(4)).replace('.', ','));
@@ -143,11 +142,11 @@ private slots:
         QTRY_COMPARE(server.sessions().at(0)->display().brightness(), QStringLiteral("level 90"));
         QTRY_COMPARE(server.sessions().at(1)->display().brightness(), QStringLiteral("level 60"));
         // Both stations get readings; station 2 closing leaves station 1's module running.
-        QTRY_VERIFY(f.station(2).rawFrameField()->text().size() == 7);
+        QTRY_VERIFY(f.station(2).link().lastFrame().size() == 7);
         f.station(2).connectButton()->click();
         QTRY_COMPARE(server.sessions().size(), 1);
-        const QString before = f.station(1).rawFrameField()->text();
-        QTRY_VERIFY(f.station(1).rawFrameField()->text() != before);
+        const QString before = f.station(1).link().lastFrame();
+        QTRY_VERIFY(f.station(1).link().lastFrame() != before);
     }
 
     // A module that resets every connection at once: each attempt ends as a
@@ -168,7 +167,6 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
         QCOMPARE(server.connectionCount(), 5);
-        QCOMPARE(f.pause.pauses.size(), 5);
         QVERIFY(!s.resetButton()->isEnabled());
         // Whatever the socket layer reports of a reset is an error box, not a hang.
         for (const QString &shown : f.messages.takeAll())

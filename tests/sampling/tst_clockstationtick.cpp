@@ -465,7 +465,7 @@ private slots:
         ClockStation *station = nullptr;
         // The user leaves the first box open for three more failing samples.
         ModalMessages modal([&] { return station->minuteCounter() >= 4; });
-        AppServices services {f.settings, modal, f.clock, f.pause, f.services.timeFormat,
+        AppServices services {f.settings, modal, f.clock, f.services.timeFormat,
                              f.fileDialogs, f.printerDialog};
         Program program(services);
         ClockStation &s = program.mainWindow().station(1);

@@ -4,12 +4,11 @@
 #include "app/clockstation.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "base/timeformat.h"
 #include "fakeclock.h"
-#include "nopause.h"
 #include "pdfprinterdialog.h"
 #include "recordingmessages.h"
 #include "scriptedfiledialogs.h"
-#include "base/timeformat.h"
 #include "settings/settingsstore.h"
 
 #include <QTemporaryDir>
@@ -17,14 +16,14 @@
 
 #include <memory>
 
-// The whole program on a private hive, a still clock, no pauses, recorded
-// message boxes and scripted file dialogs.
+// The whole program on a private hive, a still clock, failures waited out
+// for no time at all, recorded message boxes and scripted file dialogs.
 class ProgramFixture
 {
 public:
     explicit ProgramFixture(const TimeFormat &format
                             = TimeFormat(QStringLiteral("%H:%M:%S"), QStringLiteral("%d/%m/%Y")))
-        : services {settings, messages, clock, pause, format, fileDialogs, printerDialog}
+        : services {settings, messages, clock, format, fileDialogs, printerDialog}
     {
         printerDialog.outputFile = directory.filePath(QStringLiteral("printout.pdf"));
     }
@@ -34,6 +33,8 @@ public:
     Program &start()
     {
         program = std::make_unique<Program>(services);
+        for (int number : {1, 2})
+            station(number).link().setFailurePause(failurePause);
         return *program;
     }
 
@@ -49,7 +50,7 @@ public:
     RecordingMessages messages;
     SettingsStore settings {hivePath(), messages};
     FakeClock clock;
-    NoPause pause;
+    std::chrono::milliseconds failurePause {0};
     ScriptedFileDialogs fileDialogs;
     PdfPrinterDialog printerDialog;
     AppServices services;
