@@ -1,13 +1,15 @@
 // Fills a shown StationChart with a day of minute points, one at a time and
 // repainting after each like the minute sampling does, then empties it, and
 // reports what adding a point and removing all points cost as the series
-// grows to 1440 points.
+// grows to 1440 points. Times are the CPU time of the window's thread: the
+// machine is shared, and wall time there mostly measures the other loads.
 
 #include "sampling/stationchart.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,25 @@
 namespace {
 
 constexpr int MinutesInADay = 1440;
+
+// CPU time this thread has spent, in nanoseconds, read the way
+// QElapsedTimer reads its clock.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+
+    qint64 m_start = 0;
+};
 
 } // namespace
 
@@ -30,7 +51,7 @@ int main(int argc, char *argv[])
     chart.show();
     QCoreApplication::processEvents();
 
-    QElapsedTimer timer;
+    CpuTimer timer;
     qint64 addNs = 0;
     qint64 lastAddNs = 0;
     qint64 paintNs = 0;
@@ -40,7 +61,7 @@ int main(int argc, char *argv[])
         chart.addPoint(minute, 20 + 8 * std::sin(minute / 90.0), QColor(0xff, 0x00, 0x00));
         const qint64 add = timer.nsecsElapsed();
         timer.start();
-        chart.viewport()->repaint();
+        chart.repaint();
         const qint64 paint = timer.nsecsElapsed();
         addNs += add;
         paintNs += paint;
@@ -54,7 +75,7 @@ int main(int argc, char *argv[])
     chart.removeAllPoints();
     const qint64 removeNs = timer.nsecsElapsed();
     timer.start();
-    chart.viewport()->repaint();
+    chart.repaint();
     const qint64 emptyPaintNs = timer.nsecsElapsed();
 
     QTextStream out(stdout);

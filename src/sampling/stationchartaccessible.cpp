@@ -3,13 +3,18 @@
 #include "sampling/stationchart.h"
 
 StationChartAccessible::StationChartAccessible(StationChart *chart)
-    : ShownChildrenAccessible(chart, QAccessible::Chart)
+    : ShownChildrenAccessible(chart, QAccessible::Graphic)
 {
 }
 
-bool StationChartAccessible::presents(const QWidget *child) const
+QString StationChartAccessible::text(QAccessible::Text kind) const
 {
-    return child != static_cast<const StationChart *>(widget())->viewport();
+    if (kind == QAccessible::Description) {
+        const auto *chart = static_cast<const StationChart *>(widget());
+        const QString last = chart->lastPointText();
+        return last.isEmpty() ? chart->settings().hint : last;
+    }
+    return ShownChildrenAccessible::text(kind);
 }
 
 QAccessibleInterface *StationChartAccessible::create(const QString &className, QObject *object)

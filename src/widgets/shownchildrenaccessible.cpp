@@ -10,11 +10,6 @@ ShownChildrenAccessible::ShownChildrenAccessible(QWidget *widget, QAccessible::R
 {
 }
 
-bool ShownChildrenAccessible::presents(const QWidget *) const
-{
-    return true;
-}
-
 QWidgetList ShownChildrenAccessible::shownChildren() const
 {
     QWidgetList shown;
@@ -24,8 +19,7 @@ QWidgetList ShownChildrenAccessible::shownChildren() const
         if (!child || child->isWindow() || child->isHidden() || qobject_cast<QFocusFrame *>(child)
             || child->objectName() == QLatin1String("qt_rubberband"))
             continue;
-        if (presents(child))
-            shown << child;
+        shown << child;
     }
     return shown;
 }

@@ -25,8 +25,5 @@ public:
     static void installFactory();
 
 protected:
-    // Whether a shown child is met at all; every one is, unless a subclass
-    // keeps a part that only paints (a chart's viewport) out.
-    virtual bool presents(const QWidget *child) const;
     QWidgetList shownChildren() const;
 };
