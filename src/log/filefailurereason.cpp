@@ -12,7 +12,14 @@ QString fileFailureReason(const QString &fileName, const QFileDevice &file)
     const QFileInfo info(fileName);
     if (info.isDir())
         return qt_error_string(EISDIR);
-    if (file.error() == QFileDevice::NoError || file.errorString().isEmpty())
+    return deviceFailureReason(file);
+}
+
+QString deviceFailureReason(const QIODevice &device)
+{
+    // A file that failed without saying why gets the system's word for it.
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    if ((file && file->error() == QFileDevice::NoError) || device.errorString().isEmpty())
         return qt_error_string(EIO);
-    return file.errorString();
+    return device.errorString();
 }

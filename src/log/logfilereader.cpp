@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
-#include <limits>
 
 namespace {
 
 constexpr qsizetype ChunkBytes = 1024 * 1024;
+// For a device that claims to hold nothing more but may (files under /proc
+// have size 0).
+constexpr qsizetype UnknownSizeChunkBytes = 4096;
 // The clock is read only every so many cell lines: reading it after each
 // one would cost more than the line.
 constexpr int LinesPerClockCheck = 256;
@@ -27,26 +30,26 @@ TellarinError cannotOpen(const QString &fileName, const QString &reason)
 // without any. Saturates rather than overflowing.
 int fieldValue(QStringView field)
 {
-    qsizetype at = 0;
-    const qsizetype size = field.size();
-    while (at < size && field[at] == u' ')
+    const char16_t *at = field.utf16();
+    const char16_t *const end = at + field.size();
+    while (at != end && *at == u' ')
         ++at;
     bool negative = false;
-    if (at < size && (field[at] == u'-' || field[at] == u'+'))
-        negative = field[at++] == u'-';
+    if (at != end && (*at == u'-' || *at == u'+'))
+        negative = *at++ == u'-';
     qint64 value = 0;
-    for (; at < size && isAsciiDigit(field[at]); ++at)
-        value = std::min<qint64>(value * 10 + (field[at].unicode() - u'0'), INT_MAX);
+    for (; at != end && isAsciiDigit(*at); ++at)
+        value = std::min<qint64>(value * 10 + (*at - u'0'), INT_MAX);
     return int(negative ? -value : value);
 }
 
-qsizetype readChunk(QFile &file, QByteArray &chunk, const QString &fileName)
+qsizetype readChunk(QIODevice &device, QByteArray &chunk, const QString &name)
 {
     qsizetype filled = 0;
     while (filled < chunk.size()) {
-        const qint64 got = file.read(chunk.data() + filled, chunk.size() - filled);
+        const qint64 got = device.read(chunk.data() + filled, chunk.size() - filled);
         if (got < 0)
-            throw cannotOpen(fileName, fileFailureReason(fileName, file));
+            throw cannotOpen(name, deviceFailureReason(device));
         if (got == 0)
             break;
         filled += qsizetype(got);
@@ -81,13 +84,29 @@ LogFileReader::LogFileReader(LogGrid &grid)
 
 void LogFileReader::load(const QString &fileName)
 {
-    m_fileName = fileName;
     QFile file(fileName);
     if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
         throw cannotOpen(fileName, fileFailureReason(fileName, file));
+    load(file, fileName);
+}
 
-    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
-    qsizetype got = readChunk(file, chunk, fileName);
+void LogFileReader::load(QIODevice &device, const QString &name)
+{
+    m_fileName = name;
+    m_text.clear();
+    m_lineStart = 0;
+    m_skipLineFeed = false;
+    m_lines = 0;
+
+    // A device that knows its size gets a buffer no larger than what is left.
+    qsizetype chunkBytes = ChunkBytes;
+    if (!device.isSequential()) {
+        const qint64 left = device.size() - device.pos();
+        chunkBytes
+            = left > 0 ? qsizetype(std::min<qint64>(left, ChunkBytes)) : UnknownSizeChunkBytes;
+    }
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    qsizetype got = readChunk(device, chunk, name);
     auto [decoder, skip] = decoderFor(QByteArrayView(chunk.constData(), got));
 
     m_sinceEvents.start();
@@ -107,7 +126,7 @@ void LogFileReader::load(const QString &fileName)
         storePending();
         if (!m_grid)
             return;
-        got = readChunk(file, chunk, fileName);
+        got = readChunk(device, chunk, name);
     }
 
     // A line break at the very end makes no extra line.
@@ -120,8 +139,8 @@ void LogFileReader::load(const QString &fileName)
 
 void LogFileReader::takeText(qsizetype scanFrom)
 {
-    const auto *text = reinterpret_cast<const char16_t *>(m_text.constData());
-    const qsizetype size = m_text.size();
+    const QStringView text(m_text);
+    const qsizetype size = text.size();
     qsizetype at = scanFrom;
     if (m_skipLineFeed && at < size) {
         // The last chunk ended on a CR; a LF starting this one belongs to it.
@@ -129,17 +148,24 @@ void LogFileReader::takeText(qsizetype scanFrom)
         if (text[at] == u'\n')
             m_lineStart = ++at;
     }
+    // Qt's vectorised search for one character outruns a loop over every
+    // character, so the next CR and the next LF are each looked up once the
+    // scan has passed the last one found; the nearer of the two ends the line.
+    qsizetype nextCr = text.indexOf(u'\r', at);
+    qsizetype nextLf = text.indexOf(u'\n', at);
     while (at < size) {
-        const char16_t c = text[at];
-        if (c > u'\r' || (c != u'\r' && c != u'\n')) {
-            ++at;
-            continue;
-        }
-        takeLine(QStringView(text + m_lineStart, at - m_lineStart));
+        if (nextCr >= 0 && nextCr < at)
+            nextCr = text.indexOf(u'\r', at);
+        if (nextLf >= 0 && nextLf < at)
+            nextLf = text.indexOf(u'\n', at);
+        const qsizetype end = nextCr < 0 ? nextLf : nextLf < 0 ? nextCr : std::min(nextCr, nextLf);
+        if (end < 0)
+            break;
+        takeLine(text.sliced(m_lineStart, end - m_lineStart));
         if (!m_grid)
             return;
-        ++at;
-        if (c == u'\r') {
+        at = end + 1;
+        if (end == nextCr) {
             if (at == size)
                 m_skipLineFeed = true;
             else if (text[at] == u'\n')

@@ -12,6 +12,8 @@
 #include <deque>
 #include <vector>
 
+class QIODevice;
+
 // Reads a log file into a log table, by the same rules whatever the file
 // holds. The text's byte-order mark picks UTF-8, UTF-16 LE or UTF-16 BE;
 // without one it is Windows-1252. Lines end at CR LF, CR or LF. The first
@@ -19,8 +21,8 @@
 // widths; every other line is "column,row,text" and is stored when it lies
 // inside the table. Cells the file does not mention keep their texts.
 //
-// The file is read a mebibyte at a time, so memory stays small whatever its
-// size. Pending events are handled every so often while reading, so ticks
+// The file is read at most a mebibyte at a time, so memory stays small
+// whatever its size. Pending events are handled every so often while reading, so ticks
 // and frames go on during a long load and may write into the table.
 class LogFileReader
 {
@@ -34,11 +36,15 @@ public:
     void setEventInterval(std::chrono::milliseconds interval) { m_eventInterval = interval; }
 
     // Raises "Cannot open file "<name>". <reason>" when the file cannot be
-    // opened or read, "List index out of bounds (0)" for a file without
-    // lines, and the table's own error for a size it cannot take; in each
-    // case before the table changes. A line longer than MaximumLineLength
-    // ends the load with an error; lines before it stay loaded.
+    // opened, "List index out of bounds (0)" for a file without lines, and
+    // the table's own error for a size it cannot take; in each case before
+    // the table changes. A read that fails, or a line longer than
+    // MaximumLineLength, ends the load with an error; lines before it stay
+    // loaded.
     void load(const QString &fileName);
+    // The same from an open device, from its current position until it has
+    // no more to give; errors call it `name`.
+    void load(QIODevice &device, const QString &name);
 
 private:
     void takeText(qsizetype end);

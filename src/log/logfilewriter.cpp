@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -20,15 +20,15 @@ TellarinError cannotCreate(const QString &fileName, const QString &reason)
     return TellarinError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
 }
 
-// Lines are composed in a buffer that goes to the file whenever it holds a
-// mebibyte, so a year of samples never sits in memory twice.
+// Lines are composed in a buffer that grows as needed and goes to the device
+// whenever it holds a mebibyte, so a year of samples never sits in memory
+// twice and a small table costs no mebibyte.
 class Utf16Lines
 {
 public:
-    Utf16Lines(QSaveFile &file, const QString &fileName)
-        : m_file(file)
-        , m_fileName(fileName)
-        , m_buffer(FlushAt + 4096)
+    Utf16Lines(QIODevice &device, const QString &name)
+        : m_device(device)
+        , m_name(name)
     {
     }
 
@@ -117,17 +117,14 @@ public:
     void flush()
     {
         if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-            qToLittleEndian<char16_t>(m_buffer.data(), m_size, m_buffer.data());
-        const char *data = reinterpret_cast<const char *>(m_buffer.data());
+            qToLittleEndian<char16_t>(m_buffer.get(), m_size, m_buffer.get());
+        const char *data = reinterpret_cast<const char *>(m_buffer.get());
         qint64 left = qint64(m_size) * 2;
         // A short write is not an error yet: the next one reports why.
         while (left > 0) {
-            const qint64 written = m_file.write(data, left);
-            if (written <= 0) {
-                const QString reason = fileFailureReason(m_fileName, m_file);
-                m_file.cancelWriting();
-                throw cannotCreate(m_fileName, reason);
-            }
+            const qint64 written = m_device.write(data, left);
+            if (written <= 0)
+                throw cannotCreate(m_name, deviceFailureReason(m_device));
             data += written;
             left -= written;
         }
@@ -136,20 +133,30 @@ public:
 
 private:
     static constexpr std::size_t FlushAt = 512 * 1024;
+    // Enough for a new table's lines.
+    static constexpr std::size_t InitialCapacity = 256;
 
     char16_t *reserve(qsizetype count)
     {
         const std::size_t needed = m_size + std::size_t(count);
-        if (needed > m_buffer.size())
-            m_buffer.resize(std::max(needed, m_buffer.size() * 2));
-        char16_t *out = m_buffer.data() + m_size;
+        if (needed > m_capacity) {
+            // Left uninitialised: every unit is written before it is sent.
+            const std::size_t capacity = std::max({needed, m_capacity * 2, InitialCapacity});
+            auto grown = std::make_unique_for_overwrite<char16_t[]>(capacity);
+            if (m_size)
+                std::memcpy(grown.get(), m_buffer.get(), m_size * 2);
+            m_buffer = std::move(grown);
+            m_capacity = capacity;
+        }
+        char16_t *out = m_buffer.get() + m_size;
         m_size = needed;
         return out;
     }
 
-    QSaveFile &m_file;
-    const QString &m_fileName;
-    std::vector<char16_t> m_buffer;
+    QIODevice &m_device;
+    const QString &m_name;
+    std::unique_ptr<char16_t[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;
 };
 
@@ -166,8 +173,15 @@ void LogFileWriter::save(const LogGrid &grid, const QString &fileName)
     if (fileName.isEmpty() || target.isDir()
         || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotCreate(fileName, fileFailureReason(fileName, file));
+    // A failed write leaves the file uncommitted, and so the old one in place.
+    write(grid, file, fileName);
+    if (!file.commit())
+        throw cannotCreate(fileName, fileFailureReason(fileName, file));
+}
 
-    Utf16Lines lines(file, fileName);
+void LogFileWriter::write(const LogGrid &grid, QIODevice &device, const QString &name)
+{
+    Utf16Lines lines(device, name);
     const int columns = grid.ColCount();
     const int rows = grid.RowCount();
     lines.put(u'\xFEFF');
@@ -197,7 +211,4 @@ void LogFileWriter::save(const LogGrid &grid, const QString &fileName)
         });
     });
     lines.flush();
-
-    if (!file.commit())
-        throw cannotCreate(fileName, fileFailureReason(fileName, file));
 }

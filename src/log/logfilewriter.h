@@ -3,6 +3,7 @@
 #include <QString>
 
 class LogGrid;
+class QIODevice;
 
 // Writes a log table as a log file: UTF-16 little-endian text after the
 // byte-order mark, every line ended by CR LF. The lines are the size
@@ -18,4 +19,7 @@ public:
     // Raises "Cannot create file "<name>". <reason>" and leaves any
     // existing file untouched when that fails.
     static void save(const LogGrid &grid, const QString &fileName);
+    // The same lines written to an open device at its current position;
+    // errors call it `name`. What was written before a failure stays there.
+    static void write(const LogGrid &grid, QIODevice &device, const QString &name);
 };

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace std::chrono_literals;
 
 // Cells a test expects: {column, row, text}.
@@ -75,6 +78,40 @@ QStringList tableState(const LogGrid &grid)
         state << QString::number(grid.columnWidth(column));
     return state;
 }
+
+// Gives its bytes up to `failAt`, then fails as a disk or a share that went
+// away does. Sequential, so the reader cannot learn its size.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt)
+        : m_bytes(std::move(bytes))
+        , m_failAt(failAt)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_at >= m_failAt) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 count = std::min({maxSize, m_failAt - m_at, m_bytes.size() - m_at});
+        std::memcpy(data, m_bytes.constData() + m_at, std::size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAt = 0;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -231,6 +268,40 @@ private slots:
         const QStringList before = tableState(grid);
         QCOMPARE(loadError(grid, path), error.arg(path));
         QCOMPARE(tableState(grid), before);
+    }
+
+    void aFailedReadEndsTheLoad_data()
+    {
+        QTest::addColumn<qint64>("failAt");
+        QTest::addColumn<QStringList>("cells"); // 0,1 and 0,80000 after the load
+        QTest::addColumn<int>("rows");
+        // Nothing has been taken yet when the first read fails.
+        QTest::newRow("in the first mebibyte") << qint64(3) << QStringList {"d1", ""} << 7;
+        QTest::newRow("past the first mebibyte")
+            << qint64(1536 * 1024) << QStringList {"file", ""} << 80001;
+    }
+
+    void aFailedReadEndsTheLoad()
+    {
+        QFETCH(qint64, failAt);
+        QFETCH(QStringList, cells);
+        QFETCH(int, rows);
+
+        QString text = QStringLiteral("4,80001\r\n");
+        for (int row = 1; row <= 80000; ++row)
+            text += QStringLiteral("0,%1,file\r\n").arg(row);
+        FailingDevice device(utf16le(text), failAt);
+        LogGrid grid;
+        fillBefore(grid);
+        QString error;
+        try {
+            LogFileReader(grid).load(device, QStringLiteral("shared.log"));
+        } catch (const TellarinError &caught) {
+            error = caught.message();
+        }
+        QCOMPARE(error, QStringLiteral("Cannot open file \"shared.log\". Input/output error"));
+        QCOMPARE((QStringList {grid.Cells(0, 1), grid.Cells(0, 80000)}), cells);
+        QCOMPARE(grid.RowCount(), rows);
     }
 
     void chunkBoundariesDoNotSplitLines()
