@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
-    libqt6opengl6-dev libgl-dev libegl-dev libxkbcommon-dev
+    qt6-base-dev qt6-serialport-dev qt6-svg-dev
+    libgl-dev libegl-dev libxkbcommon-dev
     libxlsxwriter-dev
     python3-openpyxl poppler-utils
     fonts-dejavu-core

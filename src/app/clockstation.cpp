@@ -30,7 +30,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
