@@ -6,6 +6,7 @@
 #include "widgets/balloonhints.h"
 #include "widgets/formfonts.h"
 #include "widgets/programicon.h"
+#include "widgets/shownwindowsaccessible.h"
 #include "widgets/windowplacement.h"
 
 #include <QCoreApplication>
@@ -14,10 +15,12 @@
 
 namespace {
 
-// The fonts are in place before the first window measures a caption.
+// The fonts are in place before the first window measures a caption, and
+// a screen reader meets only the windows shown from the first one on.
 std::unique_ptr<BalloonHints> hintsAfterFonts()
 {
     installFormFonts();
+    ShownWindowsAccessible::install();
     return std::make_unique<BalloonHints>();
 }
 

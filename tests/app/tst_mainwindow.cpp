@@ -1,22 +1,31 @@
 #include "app/pagecontrol.h"
 #include "app/stationtabbar.h"
+#include "log/logprintactions.h"
+#include "log/logwindow.h"
+#include "log/printsettingsdialog.h"
 #include "paintcounter.h"
 #include "programfixture.h"
 #include "sampling/analogclock.h"
 #include "sampling/dialmeter.h"
 #include "sampling/zoombar.h"
 #include "service/calibrationpanel.h"
+#include "service/provisioningpanel.h"
+#include "service/serialsetupdialog.h"
 #include "widgets/balloonhints.h"
+#include "widgets/balloontip.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -445,6 +454,81 @@ private slots:
         QCOMPARE(metNames(), valueControls);
         pressF2();
         QCOMPARE(metNames(), (QStringList {"Calibration"} + valueControls));
+    }
+
+    // From the application object down, a screen reader meets the windows
+    // that are shown, each found again at its index, and no closed one.
+    void closedWindowsLeaveTheTree_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *name :
+             {"Print Settings", "log window", "balloon", "plain tooltip", "zoom tip", "Setup"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void closedWindowsLeaveTheTree()
+    {
+        QFETCH(QString, window);
+        ProgramFixture f;
+        f.start();
+        MainWindow &main = f.window();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const auto met = [] {
+            QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+            QSet<QObject *> windows;
+            for (int i = 0; i < application->childCount(); ++i) {
+                QAccessibleInterface *child = application->child(i);
+                windows << (child && application->indexOfChild(child) == i ? child->object()
+                                                                           : nullptr);
+            }
+            return windows;
+        };
+        const QSet<QObject *> mainOnly {&main};
+        QCOMPARE(met(), mainOnly);
+
+        const StationConfig one = StationConfig::station1();
+        QSet<QObject *> whileOpen;
+        if (window == "Print Settings") {
+            PrintSettingsDialog *dialog = main.printActions()->settingsDialog();
+            QTimer::singleShot(0, dialog, [&] {
+                whileOpen = met();
+                dialog->reject();
+            });
+            main.SpeedButton3Click();
+        } else if (window == "log window") {
+            main.OpenLogClick();
+            whileOpen = met();
+            f.program->logWindow(1).close();
+        } else if (window == "balloon") {
+            auto *control = main.findChild<QWidget *>(one.connectButton);
+            const QPointF inside(control->width() / 2.0, control->height() / 2.0);
+            QEnterEvent enter(inside, inside, control->mapToGlobal(inside));
+            QApplication::sendEvent(control, &enter);
+            QTRY_VERIFY(f.program->hints().balloon()->isShowing());
+            whileOpen = met();
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(control, &leave);
+        } else if (window == "plain tooltip") {
+            QToolTip::showText(main.mapToGlobal(QPoint(100, 100)), QStringLiteral("Type password"));
+            QTRY_VERIFY(QToolTip::isVisible());
+            whileOpen = met();
+            QToolTip::hideText();
+        } else if (window == "zoom tip") {
+            auto *bar = main.findChild<ZoomBar *>(one.temperatureZoomBar);
+            bar->setSliderDown(true);
+            whileOpen = met();
+            bar->setSliderDown(false);
+        } else if (window == "Setup") {
+            f.window().provisioning()->setupButton()->click();
+            auto *dialog = main.findChild<SerialSetupDialog *>();
+            QVERIFY(dialog);
+            whileOpen = met();
+            dialog->reject();
+        }
+        QCOMPARE(whileOpen.size(), 2);
+        QVERIFY(whileOpen.contains(&main));
+        QTRY_COMPARE(met(), mainOnly);
     }
 };
 
