@@ -109,12 +109,12 @@ bool run(const QString &folder)
             // frame off the link, without racing the socket.
             ClockStation &station = f.station(number);
             station.link().takeFrame(frame);
-            station.tickAction();
+            station.sampler().tick();
         }
     }
     f.clock.instant = QDateTime(day, QTime(10, 59, 31));
     for (int number : {1, 2})
-        f.station(number).tickAction();
+        f.station(number).sampler().tick();
 
     f.station(1).setSliderPosition(80);
     f.station(2).setSliderPosition(65);

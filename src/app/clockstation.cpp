@@ -129,14 +129,13 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
     , m_config(config)
     , m_services(services)
     , m_link(services.messages)
+    , m_sampler(m_link, services.clock, services.timeFormat, services.messages)
 {
     setObjectName(QStringLiteral("station%1").arg(config.number));
     m_link.setParent(this);
-    m_tickTimer.setParent(this);
-    m_tickTimer.setInterval(TickInterval);
-    m_tickTimer.setTimerType(Qt::PreciseTimer);
-    m_tickTimer.setObjectName(config.number == 1 ? QStringLiteral("Timer1")
-                                                 : QStringLiteral("Timer2"));
+    m_sampler.setParent(this);
+    m_sampler.tickTimer()->setObjectName(config.number == 1 ? QStringLiteral("Timer1")
+                                                            : QStringLiteral("Timer2"));
     m_link.setObjectName(config.number == 1 ? QStringLiteral("wifi") : QStringLiteral("wifi1"));
 
     buildControls(page);
@@ -147,6 +146,8 @@ ClockStation::ClockStation(const StationConfig &config, AppServices &services, Q
         m_readingPacer.addWidget(widget);
     wireControls();
     wireSocket();
+    wireSampler();
+    m_sampler.setWrapMinute(m_temperatureChart->bottomAxisMaximum());
 }
 
 ClockStation::~ClockStation()
@@ -218,9 +219,6 @@ void ClockStation::buildControls(QWidget *page)
     auto *hidden = new QWidget(page);
     hidden->setObjectName(c.tabName + QStringLiteral("Hidden"));
     hidden->hide();
-    // Never the form text: a command composed before the first tick takes its date from here.
-    m_dateField = makeHiddenField(c.dateField, dateText(m_services.clock.now().date()), hidden);
-    m_messageField = makeHiddenField(c.messageField, QString(), hidden);
     m_deviceIdField = makeHiddenField(c.deviceIdField, QStringLiteral("Orvane"), hidden);
     if (!c.intervalScrollBar.isEmpty()) {
         m_intervalScrollBar = new QScrollBar(Qt::Horizontal, hidden);
@@ -364,7 +362,6 @@ void ClockStation::wireControls()
             [this] { userAction(&ClockStation::clearTemperatureAction); });
     connect(m_clearHumidityButton, &QPushButton::clicked, this,
             [this] { userAction(&ClockStation::clearHumidityAction); });
-    connect(&m_tickTimer, &QTimer::timeout, this, &ClockStation::onTick);
 }
 
 void ClockStation::wireSocket()
@@ -418,13 +415,7 @@ QString ClockStation::caption(StationLink::State state)
 void ClockStation::onLinkStateChanged(StationLink::State state)
 {
     m_connectButton->setText(caption(state));
-    if (state == StationLink::State::Trying) {
-        // The tick runs from the moment an attempt starts; it is switched on
-        // before the attempt so that one failing at once leaves it running
-        // like any other failed attempt.
-        if (!m_tickTimer.isActive())
-            m_tickTimer.start(TickInterval);
-    } else if (state == StationLink::State::Connected) {
+    if (state == StationLink::State::Connected) {
         sendTwice(BrightnessLevelCommand(brightnessLevel(m_brightnessSlider->value())));
         // A send that fails closes the socket inside it; the reset is offered
         // only while the socket is up.
@@ -438,7 +429,8 @@ void ClockStation::connectAction()
     // A press while a failure is waited out ends the retries like a disconnect.
     if (state == StationLink::State::Connected || m_link.failurePending()) {
         m_link.close(); // disables the reset button when the socket was up
-        m_tickTimer.stop();
+        m_sampler.stop();
+        m_sampler.clearReading();
         m_temperatureMeter->setPosition(0);
         m_humidityMeter->setPosition(0);
         m_temperatureChart->removeAllPoints();
@@ -562,8 +554,8 @@ void ClockStation::timeAndDateAction()
         m_timeDateCheckBox->setChecked(false);
         m_services.messages.message(QStringLiteral("Not connected"));
     }
-    m_messageField->setText(TimeDateCommand(m_timeField->text(), m_dateField->text(), interval));
-    sendTwice(m_messageField->text());
+    m_lastTimeDateCommand = TimeDateCommand(m_timeField->text(), m_sampler.dateText(), interval);
+    sendTwice(m_lastTimeDateCommand);
 }
 
 void ClockStation::setIntervalText(const QString &text)
@@ -601,89 +593,58 @@ void ClockStation::setTimeText(const QString &text)
 
 void ClockStation::setDateText(const QString &text)
 {
-    m_dateField->setText(text);
+    m_sampler.setDateText(text);
 }
 
 // --- Tick and minute sample ----------------------------------------------------
 
-void ClockStation::onTick()
+void ClockStation::wireSampler()
 {
-    // The action runs from the event queue, not inside the timer's own event:
-    // Qt never re-enters a timer whose event is still being handled, and a
-    // message box opened by one tick must not hold back the next ones.
-    QMetaObject::invokeMethod(this, &ClockStation::runPostedTick, Qt::QueuedConnection);
-    // Keep the ticks half a second away from the PC clock's second boundary,
-    // so timer jitter and clock adjustments never make a second seen twice or
-    // skipped (a skipped second 00 would lose that minute's sample).
-    const int phase = m_services.clock.now().time().msec();
-    const int next = std::clamp(1000 + (500 - phase), 500, 1500);
-    if (m_tickTimer.isActive() && m_tickTimer.interval() != next)
-        m_tickTimer.setInterval(next);
-}
-
-void ClockStation::runPostedTick()
-{
-    // A disconnect handled in the same pass as the timer's firing stops the
-    // timer after the tick was posted; that tick belongs to the stopped run.
-    if (!m_tickTimer.isActive())
-        return;
-    try {
-        tickAction();
-    } catch (const TellarinError &error) {
-        // Ticks go on inside the box; a sample that keeps failing would open
-        // one box inside the other every minute. The skipped samples stay skipped.
-        if (m_tickErrorOpen)
-            return;
-        const QScopedValueRollback open(m_tickErrorOpen, true);
-        m_services.messages.error(errorDisplayText(error.message()));
-    }
-}
-
-void ClockStation::tickAction()
-{
-    const QDateTime now = m_services.clock.now();
-    const QDate date = now.date();
-    const QTime time = now.time();
-
-    m_dateField->setText(dateText(date));
-    // One text serves the field, the tests below, the commands and the log row.
-    const QString timeText = m_services.timeFormat.longTime(time);
-    m_timeField->setText(timeText);
-
-    if (isTopOfHour(timeText)) {
-        sendTwice(TimeSetCommand(timeText));
-        timeAndDateAction();
-    }
-
-    if (isMinuteSample(timeText)) {
-        ++m_minuteCounter;
-        m_lastHumiditySample = m_humidityMeter->position();
-        const double temperature = toCommaNumber(m_temperatureField->text());
-        m_temperatureChart->addPoint(m_minuteCounter, temperature, TemperaturePointColour);
-        m_humidityChart->addPoint(m_minuteCounter, m_lastHumiditySample, HumidityPointColour);
-        if (LogGrid *grid = logGrid()) {
-            const int row = m_nextLogRow;
-            grid->setCells(1, row, timeText);
-            grid->setCells(0, row, logDateText(m_services.timeFormat, date));
-            grid->setCells(2, row, m_temperatureField->text());
-            grid->setCells(3, row, QString::number(m_lastHumiditySample));
-            grid->AddRow();
-            ++m_nextLogRow;
-        }
-    }
-
-    if (double(m_minuteCounter) == m_temperatureChart->bottomAxisMaximum()) {
+    connect(&m_sampler, &StationSampler::timeTextChanged, m_timeField, &QLineEdit::setText);
+    connect(&m_sampler, &StationSampler::topOfHour, this, &ClockStation::timeAndDateAction);
+    connect(&m_sampler, &StationSampler::sampleTaken, this, &ClockStation::chartSample);
+    connect(&m_sampler, &StationSampler::sampleTaken, this, &ClockStation::logSample);
+    connect(&m_sampler, &StationSampler::chartsWrapped, this, [this] {
         m_temperatureChart->removeAllPoints();
         m_humidityChart->removeAllPoints();
-        m_minuteCounter = 0;
-    }
+    });
+}
+
+void ClockStation::chartSample(const Sample &sample)
+{
+    // A temperature that is no number leaves a gap at its minute in both charts.
+    if (!sample.temperature)
+        return;
+    const int minute = m_sampler.minuteCounter();
+    m_temperatureChart->addPoint(minute, *sample.temperature, TemperaturePointColour);
+    m_humidityChart->addPoint(minute, sample.humidity, HumidityPointColour);
+}
+
+void ClockStation::logSample(const Sample &sample)
+{
+    LogGrid *grid = sample.temperature ? logGrid() : nullptr;
+    if (!grid)
+        return;
+    const int row = m_nextLogRow;
+    grid->setCells(1, row, m_services.timeFormat.longTime(sample.time.time()));
+    grid->setCells(0, row, logDateText(m_services.timeFormat, sample.time.date()));
+    grid->setCells(2, row, sample.temperatureText);
+    grid->setCells(3, row, QString::number(sample.humidity));
+    grid->AddRow();
+    ++m_nextLogRow;
 }
 
 // --- Charts and log --------------------------------------------------------------
 
 void ClockStation::temperatureZoomAction()
 {
-    m_temperatureChart->setBottomAxisMaximum(m_temperatureZoomBar->value());
+    setTemperatureSpan(m_temperatureZoomBar->value());
+}
+
+void ClockStation::setTemperatureSpan(double minutes)
+{
+    m_temperatureChart->setBottomAxisMaximum(minutes);
+    m_sampler.setWrapMinute(m_temperatureChart->bottomAxisMaximum());
 }
 
 void ClockStation::humidityZoomAction()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/stationlink.h"
+#include "sampling/stationsampler.h"
 #include "stationconfig.h"
 #include "widgets/repaintpacer.h"
 
@@ -41,8 +42,6 @@ class ClockStation : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto TickInterval = std::chrono::milliseconds(1000);
-
     static inline const QString DisConnected = QStringLiteral("DisConnected");
     static inline const QString TryingToConnect = QStringLiteral("Trying to connect..");
     static inline const QString Connected = QStringLiteral("Connected");
@@ -66,6 +65,7 @@ public:
     static QString caption(StationLink::State state);
     QString linkState() const { return caption(m_link.state()); }
     StationLink &link() { return m_link; }
+    StationSampler &sampler() { return m_sampler; }
     QString host() const { return m_link.host(); }
     // Refused with "Can't change value while socket is active" while the
     // socket is up and the text differs from the current host.
@@ -94,18 +94,19 @@ public:
     void timeAndDateAction();
     void intervalRule();
     void intervalScrollBarChange();
-    void tickAction();
     void temperatureZoomAction();
+    // The temperature chart's span, which is also when both charts are emptied.
+    void setTemperatureSpan(double minutes);
     void humidityZoomAction();
     void clearTemperatureAction();
     void clearHumidityAction();
     void clearLogAction();
 
     // Station counters.
-    int minuteCounter() const { return m_minuteCounter; }
+    int minuteCounter() const { return m_sampler.minuteCounter(); }
     int nextLogRow() const { return m_nextLogRow; }
     void setNextLogRow(int row) { m_nextLogRow = row; }
-    int lastHumiditySample() const { return m_lastHumiditySample; }
+    int lastHumiditySample() const { return m_sampler.lastHumiditySample(); }
     int linkErrorCounter() const { return m_link.failureCount(); }
 
     int stepGroupIndex() const;
@@ -124,8 +125,8 @@ public:
     DialMeter *humidityMeter() const { return m_humidityMeter; }
     AnalogClock *analogClock() const { return m_analogClock; }
     QLineEdit *timeField() const { return m_timeField; }
-    QLineEdit *dateField() const { return m_dateField; }
-    QLineEdit *messageField() const { return m_messageField; }
+    // The last time-and-date command composed, sent or not.
+    QString lastTimeDateCommand() const { return m_lastTimeDateCommand; }
     QPushButton *timeSetButton() const { return m_timeSetButton; }
     QCheckBox *timeDateCheckBox() const { return m_timeDateCheckBox; }
     QLineEdit *intervalField() const { return m_intervalField; }
@@ -138,12 +139,16 @@ public:
     ZoomBar *humidityZoomBar() const { return m_humidityZoomBar; }
     QPushButton *clearTemperatureButton() const { return m_clearTemperatureButton; }
     QPushButton *clearHumidityButton() const { return m_clearHumidityButton; }
-    QTimer *tickTimer() { return &m_tickTimer; }
+    QTimer *tickTimer() { return m_sampler.tickTimer(); }
 
 private:
     void buildControls(QWidget *page);
     void wireControls();
     void wireSocket();
+    void wireSampler();
+    // The minute sample's consumers on the page.
+    void chartSample(const Sample &sample);
+    void logSample(const Sample &sample);
 
     // Runs a rule set off by the user or a notification.
     void userAction(void (ClockStation::*rule)());
@@ -151,16 +156,13 @@ private:
     void onLinkStateChanged(StationLink::State state);
     void showFrame(const ReadingFrame &frame);
     void sendTwice(const QString &command);
-    void onTick();
-    // The tick action as the timer runs it: an error is shown, one box at a time.
-    void runPostedTick();
     LogGrid *logGrid() const;
 
     StationConfig m_config;
     AppServices &m_services;
 
     StationLink m_link;
-    QTimer m_tickTimer;
+    StationSampler m_sampler;
     // However fast frames arrive, what they move is painted once per display frame.
     RepaintPacer m_readingPacer;
 
@@ -176,8 +178,6 @@ private:
     DialMeter *m_humidityMeter = nullptr;
     AnalogClock *m_analogClock = nullptr;
     QLineEdit *m_timeField = nullptr;
-    QLineEdit *m_dateField = nullptr;
-    QLineEdit *m_messageField = nullptr;
     QPushButton *m_timeSetButton = nullptr;
     QCheckBox *m_timeDateCheckBox = nullptr;
     QLineEdit *m_intervalField = nullptr;
@@ -194,8 +194,6 @@ private:
     QPointer<LogWindow> m_logWindow;
     std::function<LogWindow *()> m_logWindowSource;
 
-    int m_minuteCounter = 0;
     int m_nextLogRow = 1;
-    int m_lastHumiditySample = 0;
-    bool m_tickErrorOpen = false;
+    QString m_lastTimeDateCommand;
 };

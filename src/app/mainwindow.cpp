@@ -193,7 +193,7 @@ void MainWindow::FormCreate()
         m_pageControl->setCurrentIndex(0);
 
         for (ClockStation *s : {&one, &two}) {
-            s->temperatureChart()->setBottomAxisMaximum(60);
+            s->setTemperatureSpan(60);
             s->humidityChart()->setBottomAxisMaximum(60);
         }
 

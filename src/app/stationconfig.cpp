@@ -16,8 +16,6 @@ StationConfig StationConfig::station1()
     c.humidityMeter = QStringLiteral("VrMeter2");
     c.analogClock = QStringLiteral("AnalogClock1");
     c.timeField = QStringLiteral("Edit1");
-    c.dateField = QStringLiteral("Edit3");
-    c.messageField = QStringLiteral("Edit17");
     c.timeSetButton = QStringLiteral("TimeSet");
     c.timeDateCheckBox = QStringLiteral("CheckBox1");
     c.intervalField = QStringLiteral("Edit15");
@@ -64,8 +62,6 @@ StationConfig StationConfig::station2()
     c.humidityMeter = QStringLiteral("VrMeter4");
     c.analogClock = QStringLiteral("VrAnalogClock1");
     c.timeField = QStringLiteral("Edit10");
-    c.dateField = QStringLiteral("Edit13");
-    c.messageField = QStringLiteral("Edit18");
     c.timeSetButton = QStringLiteral("VrShadowButton9");
     c.timeDateCheckBox = QStringLiteral("CheckBox2");
     c.intervalField = QStringLiteral("Edit16");

@@ -21,8 +21,6 @@ struct StationConfig
     QString humidityMeter;
     QString analogClock;
     QString timeField;
-    QString dateField;
-    QString messageField;
     QString timeSetButton;
     QString timeDateCheckBox;
     QString intervalField;

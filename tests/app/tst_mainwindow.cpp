@@ -173,8 +173,6 @@ private slots:
                 {c.saveIpButton, "Save IP address", "Write network settings to registry", true},
                 {c.resetButton, "Reset module", "Reset module", true},
                 {c.connectButton, "DisConnected", "Connect/Disconnect network", true},
-                {c.dateField, nullptr, "", false},
-                {c.messageField, nullptr, "", false},
                 {c.stepGroup, nullptr, "", false},
             };
             for (const auto &row : rows)

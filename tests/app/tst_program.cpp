@@ -142,7 +142,7 @@ private slots:
             QCOMPARE(s.host(), QStringLiteral("0.0.0.0"));
             QCOMPARE(s.timeField()->text(), QStringLiteral("09:41:07"));
             // The date is the PC's from the start, as the time is.
-            QCOMPARE(s.dateField()->text(), QStringLiteral("050324"));
+            QCOMPARE(s.sampler().dateText(), QStringLiteral("050324"));
             QCOMPARE(s.temperatureField()->text(), QStringLiteral("0,0"));
             QCOMPARE(s.humidityField()->text(), QStringLiteral("0"));
             QCOMPARE(s.nextLogRow(), 1);
@@ -426,7 +426,7 @@ private slots:
         QList<QObject *> hidden;
         for (int n : {1, 2}) {
             ClockStation &s = f.station(n);
-            hidden << s.dateField() << s.messageField() << s.stepGroup();
+            hidden << s.stepGroup();
             if (s.intervalScrollBar())
                 hidden << s.intervalScrollBar();
             hidden += s.stepGroup()->findChildren<QObject *>();

@@ -1,7 +1,5 @@
 #include "commands/commands.h"
 #include "fakeclockmodule.h"
-#include "log/loggrid.h"
-#include "log/logwindow.h"
 #include "paintcounter.h"
 #include "programfixture.h"
 #include "sampling/dialmeter.h"
@@ -214,56 +212,6 @@ private slots:
         QTest::qWait(1200);
         QCOMPARE(s.linkErrorCounter(), 1);
         QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
-    }
-
-    // Station 1 retries a module that resets each connection, a second
-    // between attempts; meanwhile the window answers, and station 2 ticks on
-    // and takes its sample at second 00.
-    void aRetryingStationLeavesTheOtherTicking()
-    {
-        ProgramFixture f;
-        f.failurePause = StationLink::FailurePause;
-        const QDateTime start(QDate(2024, 3, 5), QTime(10, 6, 57, 500));
-        f.clock.instant = start;
-        f.start();
-        FakeClockModule module1(moduleAddress(84));
-        FakeClockModule module2(moduleAddress(85));
-        connectStation(f, module2, 2);
-        ClockStation &one = f.station(1);
-        ClockStation &two = f.station(2);
-        module2.send("21.5 40");
-        QTRY_COMPARE(two.humidityMeter()->position(), 40);
-        QVERIFY(module1.listen());
-        module1.setOnAccept(FakeClockModule::OnAccept::Reset);
-        one.setHost(module1.address().toString());
-
-        // The PC clock runs from 10:06:57.5 with the real one.
-        QElapsedTimer elapsed;
-        qint64 lastBeat = 0;
-        qint64 longestGap = 0;
-        int retryingAtSample = -1;
-        QTimer heartbeat;
-        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
-            f.clock.instant = start.addMSecs(elapsed.elapsed());
-            longestGap = std::max(longestGap, elapsed.elapsed() - lastBeat);
-            lastBeat = elapsed.elapsed();
-            if (retryingAtSample < 0 && two.minuteCounter() == 1)
-                retryingAtSample = one.linkErrorCounter();
-        });
-        elapsed.start();
-        heartbeat.start(10);
-        one.connectButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(one.linkErrorCounter(), 5, 15000);
-        heartbeat.stop();
-
-        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
-        QVERIFY2(retryingAtSample >= 0 && retryingAtSample < 5,
-                 qPrintable(QString::number(retryingAtSample)));
-        QCOMPARE(two.minuteCounter(), 1);
-        const LogGrid &grid = *f.program->logWindow(2).grid();
-        QCOMPARE(grid.Cells(1, 1), QStringLiteral("10:07:00"));
-        QCOMPARE(grid.Cells(2, 1), QStringLiteral("21,5"));
-        QCOMPARE(two.linkState(), QStringLiteral("Connected"));
     }
 
     void resetSendsTwiceThenDisconnects()

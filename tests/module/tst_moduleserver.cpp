@@ -87,10 +87,10 @@ private slots:
         s.timeSetButton()->click();
         QTRY_COMPARE(module->display().time(), s.timeField()->text());
         QVERIFY(!module->display().time().isEmpty());
-        s.tickAction(); // fills the date field
+        s.sampler().tick(); // takes the date
         s.setIntervalText(QStringLiteral("15"));
         s.timeDateCheckBox()->setChecked(true);
-        const QString date = s.dateField()->text();
+        const QString date = s.sampler().dateText();
         QTRY_COMPARE(module->display().intervalSeconds(), 15);
         QCOMPARE(module->display().date(),
                  date.first(2) + '.' + date.sliced(2, 2) + '.' + date.sliced(4, 2));

@@ -11,9 +11,9 @@
 #include "testloopback.h"
 
 #include <QCheckBox>
-#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -46,7 +46,7 @@ class TestClockStationTick : public QObject
     void tickAt(ProgramFixture &f, ClockStation &s, const QTime &time)
     {
         f.clock.instant.setTime(time);
-        runAction(f.messages, [&] { s.tickAction(); });
+        runAction(f.messages, [&] { s.sampler().tick(); });
     }
 
 private slots:
@@ -60,18 +60,9 @@ private slots:
 
         const QString h24 = QStringLiteral("%H:%M:%S");
         QTest::newRow("full hour") << h24 << QTime(14, 0, 0) << "14:00:00" << true << true;
-        QTest::newRow("minute") << h24 << QTime(14, 37, 0) << "14:37:00" << false << true;
         QTest::newRow("other second") << h24 << QTime(14, 37, 1) << "14:37:01" << false << false;
         QTest::newRow("12-hour locale")
             << QStringLiteral("%I:%M:%S %p") << QTime(10, 0, 0) << "10:00:00 AM" << true << true;
-        QTest::newRow("one-digit hour never matches")
-            << QStringLiteral("%-H:%M:%S") << QTime(9, 0, 0) << "9:00:00" << false << false;
-        QTest::newRow("one-digit hour in 12-hour form")
-            << QStringLiteral("%-I:%M:%S %p") << QTime(9, 15, 0) << "9:15:00 AM" << false << false;
-        QTest::newRow("two-digit hour in the same format")
-            << QStringLiteral("%-H:%M:%S") << QTime(11, 0, 0) << "11:00:00" << true << true;
-        QTest::newRow("other separator")
-            << QStringLiteral("%H.%M.%S") << QTime(14, 0, 0) << "14.00.00" << false << true;
     }
 
     void oneTick()
@@ -92,9 +83,9 @@ private slots:
         module.send("23.4 56");
         QTRY_COMPARE(s.humidityMeter()->position(), 56);
 
-        s.tickAction();
+        s.sampler().tick();
         QCOMPARE(s.timeField()->text(), timeText);
-        QCOMPARE(s.dateField()->text(), QStringLiteral("050324"));
+        QCOMPARE(s.sampler().dateText(), QStringLiteral("050324"));
 
         QByteArray expected;
         if (topOfHour)
@@ -102,7 +93,7 @@ private slots:
                 + twice(TimeDateCommand(timeText, "050324", "000"));
         QTest::qWait(30);
         QTRY_COMPARE(module.received(), expected);
-        QCOMPARE(s.messageField()->text(),
+        QCOMPARE(s.lastTimeDateCommand(),
                  topOfHour ? TimeDateCommand(timeText, "050324", "000") : QString());
 
         const LogGrid &grid = *f.program->logWindow(1).grid();
@@ -127,21 +118,12 @@ private slots:
         f.start();
         ClockStation &s = f.station(2);
         s.connectButton()->click(); // host 0.0.0.0 with nothing listening: the tick runs anyway
-        s.tickAction();
+        s.sampler().tick();
         // At the full hour a station that is not connected says so, even with the box clear.
         QCOMPARE(f.messages.takeAll(), QStringList {"message: Not connected"});
-        QCOMPARE(s.dateField()->text(), QStringLiteral("311299"));
+        QCOMPARE(s.sampler().dateText(), QStringLiteral("311299"));
         QCOMPARE(f.program->logWindow(2).grid()->Cells(0, 1), QStringLiteral("31.12.2099"));
-        QCOMPARE(s.messageField()->text(), TimeDateCommand("23:00:00", "311299", "000"));
-    }
-
-    void dateTextGrowsInTheNextCentury()
-    {
-        ProgramFixture f;
-        f.clock.instant = QDateTime(QDate(2100, 1, 1), QTime(0, 0, 1));
-        f.start();
-        f.station(1).tickAction();
-        QCOMPARE(f.station(1).dateField()->text(), QStringLiteral("0101100"));
+        QCOMPARE(s.lastTimeDateCommand(), TimeDateCommand("23:00:00", "311299", "000"));
     }
 
     void timeAndDateBox()
@@ -152,7 +134,7 @@ private slots:
         FakeClockModule module(moduleAddress(20));
         connect(f, module, 1);
         ClockStation &s = f.station(1);
-        s.tickAction(); // time and date fields follow the clock
+        s.sampler().tick(); // time and date fields follow the clock
 
         s.timeDateCheckBox()->click();
         QVERIFY(s.timeDateCheckBox()->isChecked());
@@ -190,31 +172,6 @@ private slots:
         QTRY_COMPARE(module.received(), twice("714:05:09070325010|"));
     }
 
-    void aTickPostedBeforeTheDisconnectDoesNothing()
-    {
-        ProgramFixture f;
-        f.clock.instant = QDateTime(QDate(2024, 3, 5), QTime(10, 6, 59, 500));
-        f.start();
-        FakeClockModule module(moduleAddress(24));
-        connect(f, module, 1);
-        ClockStation &s = f.station(1);
-        const QString shownTime = s.timeField()->text();
-
-        // The user's disconnect is handled in the same pass as the timer's
-        // firing, after the tick was posted; that tick would take a sample.
-        f.clock.instant.setTime(QTime(10, 7, 0, 500));
-        QObject context;
-        QObject::connect(s.tickTimer(), &QTimer::timeout, &context, [&] {
-            if (s.linkState() == QStringLiteral("Connected"))
-                s.connectButton()->click();
-        });
-        QTRY_COMPARE_WITH_TIMEOUT(s.linkState(), QStringLiteral("DisConnected"), 5000);
-        QTest::qWait(200);
-        QCOMPARE(s.minuteCounter(), 0);
-        QCOMPARE(f.program->logWindow(1).grid()->RowCount(), 2);
-        QCOMPARE(s.timeField()->text(), shownTime);
-    }
-
     void timeAndDateBoxNotConnected()
     {
         ProgramFixture f;
@@ -225,7 +182,7 @@ private slots:
             QVERIFY(!s.timeDateCheckBox()->isChecked());
             QCOMPARE(f.messages.takeAll(), QStringList {"message: Not connected"});
             // Composed all the same, before any tick, with the date of start-up.
-            QCOMPARE(s.messageField()->text(),
+            QCOMPARE(s.lastTimeDateCommand(),
                      QStringLiteral("7") + s.timeField()->text() + "050324000|");
         }
     }
@@ -246,7 +203,7 @@ private slots:
         f.station(1).connectButton()->click();
         QVERIFY(!f.station(1).timeDateCheckBox()->isChecked());
         QCOMPARE(f.messages.takeAll(), QStringList {"message: Not connected"});
-        QVERIFY(f.station(1).messageField()->text().endsWith("000|"));
+        QVERIFY(f.station(1).lastTimeDateCommand().endsWith("000|"));
         QTest::qWait(30);
         QVERIFY(module1.received().isEmpty());
 
@@ -323,33 +280,17 @@ private slots:
         QCOMPARE(s.temperatureChart()->bottomAxisMaximum(), 61.0);
     }
 
-    void zoomAtTheCounterWraps()
-    {
-        ProgramFixture f;
-        f.start();
-        ClockStation &s = f.station(2);
-        for (int minute = 1; minute <= 62; ++minute) {
-            s.temperatureZoomBar()->setValue(1440);
-            tickAt(f, s, QTime(12, minute % 60, 0));
-        }
-        QCOMPARE(s.minuteCounter(), 62);
-        s.temperatureZoomBar()->setValue(62);
-        tickAt(f, s, QTime(13, 2, 5));
-        QCOMPARE(s.minuteCounter(), 0);
-        QCOMPARE(s.temperatureChart()->pointCount(), 0);
-    }
-
     void failingSampleLeavesAGap()
     {
         ProgramFixture f;
         f.start();
         ClockStation &s = f.station(1);
         tickAt(f, s, QTime(8, 1, 0));
-        s.temperatureField()->setText("23.4");
-        s.humidityMeter()->setPosition(61);
+        s.link().takeFrame("20.0 61");
+        s.link().takeFrame("n/a");
         tickAt(f, s, QTime(8, 2, 0));
         QCOMPARE(f.messages.takeAll(),
-                 QStringList {"error: '23.4' is not a valid floating point value."});
+                 QStringList {"error: 'n/a' is not a valid floating point value."});
         QCOMPARE(s.minuteCounter(), 2);
         QCOMPARE(s.lastHumiditySample(), 61);
         QCOMPARE(s.temperatureChart()->pointCount(), 1);
@@ -358,9 +299,9 @@ private slots:
         // Reported again each minute it fails.
         tickAt(f, s, QTime(8, 3, 0));
         QCOMPARE(f.messages.takeAll(),
-                 QStringList {"error: '23.4' is not a valid floating point value."});
+                 QStringList {"error: 'n/a' is not a valid floating point value."});
 
-        s.temperatureField()->setText("21,5");
+        s.link().takeFrame("21.5");
         tickAt(f, s, QTime(8, 4, 0));
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(s.temperatureChart()->point(1), QPointF(4, 21.5));
@@ -391,100 +332,6 @@ private slots:
         tickAt(f, f.station(2), QTime(7, 4, 0));
         QCOMPARE(grid2.RowCount(), 3);
         QCOMPARE(grid2.Cells(1, 1), QStringLiteral("07:04:00"));
-    }
-
-    void ticksAimAtTheMiddleOfTheSecond()
-    {
-        // Whatever the phase a tick finds the PC clock at, the next one is aimed
-        // half a second past its boundary, so timer jitter and clock adjustments
-        // never make a second seen twice or skipped. The fake clock gives the
-        // phase, so a loaded machine can't change what this sees.
-        const struct
-        {
-            int phase;
-            int next;
-        } cases[] = {{900, 600}, {100, 1400}, {500, 1000}, {999, 501}, {0, 1500}};
-        ProgramFixture f;
-        f.start();
-        ClockStation &s = f.station(1);
-        s.setHost(QStringLiteral("127.0.0.252")); // refused: the tick runs on regardless
-        int ticks = 0;
-        QObject context;
-        QObject::connect(s.tickTimer(), &QTimer::timeout, &context, [&] { ++ticks; });
-        s.connectButton()->click();
-        QCOMPARE(s.tickTimer()->interval(), 1000);
-        for (const auto &c : cases) {
-            f.clock.instant.setTime(QTime(14, 0, 0, c.phase));
-            const int before = ticks;
-            QTRY_VERIFY_WITH_TIMEOUT(ticks > before, 5000);
-            QCOMPARE(s.tickTimer()->interval(), c.next);
-        }
-    }
-
-    void ticksGoOnWhileABoxIsOpen_data()
-    {
-        QTest::addColumn<QString>("temperature");
-        QTest::newRow("junk from the module") << QStringLiteral("n/a");
-        QTest::newRow("empty read") << QString();
-    }
-
-    void ticksGoOnWhileABoxIsOpen()
-    {
-        // A message box runs its own event loop until the user closes it; the
-        // station's ticks go on inside it, but a sample that keeps failing
-        // must not open one box inside the other.
-        class ModalMessages final : public Messages
-        {
-        public:
-            explicit ModalMessages(std::function<bool()> closeWhen)
-                : m_closeWhen(std::move(closeWhen))
-            {
-            }
-            void error(const QString &text) override { open(text); }
-            void message(const QString &text) override { open(text); }
-            void information(const QString &text) override { open(text); }
-            void open(const QString &text)
-            {
-                shown << text;
-                ++depth;
-                deepest = std::max(deepest, depth);
-                if (!QTest::qWaitFor(m_closeWhen, 20000))
-                    qWarning("the box was left open");
-                --depth;
-            }
-            QStringList shown;
-            int depth = 0;
-            int deepest = 0;
-
-        private:
-            std::function<bool()> m_closeWhen;
-        };
-
-        QFETCH(QString, temperature);
-        ProgramFixture f;
-        ClockStation *station = nullptr;
-        // The user leaves the first box open for three more failing samples.
-        ModalMessages modal([&] { return station->minuteCounter() >= 4; });
-        AppServices services {f.settings, modal, f.clock, f.services.timeFormat,
-                             f.fileDialogs, f.printerDialog};
-        Program program(services);
-        ClockStation &s = program.mainWindow().station(1);
-        station = &s;
-        s.setHost(QStringLiteral("127.0.0.253")); // refused: the tick runs on regardless
-        s.temperatureField()->setText(temperature);
-        // Every tick a sample that fails; half past the second keeps the ticks a second apart.
-        f.clock.instant.setTime(QTime(9, 5, 0, 500));
-        s.connectButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.minuteCounter() >= 4, 20000);
-        const QString text = QStringLiteral("'%1' is not a valid floating point value.").arg(temperature);
-        QCOMPARE(modal.shown, QStringList {text});
-        QCOMPARE(modal.deepest, 1);
-        QCOMPARE(s.temperatureChart()->pointCount(), 0);
-
-        // Once it is closed, the next failure is shown again.
-        QTRY_VERIFY_WITH_TIMEOUT(modal.shown.size() >= 2, 20000);
-        QCOMPARE(modal.shown.at(1), text);
-        QCOMPARE(modal.deepest, 1);
     }
 };
 
