@@ -12,7 +12,10 @@
 //
 // The program runs on a settings file of its own that the first, unmeasured
 // start creates, like every start after the first run. Offscreen unless
-// QT_QPA_PLATFORM says otherwise.
+// QT_QPA_PLATFORM says otherwise. Under an X server of its own:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1600x1200x24" build/bin/startup_bench
+// (without -noreset the server starts afresh each time its last client
+// leaves, and a start that comes just then finds no display).
 
 #include "app/appservices.h"
 #include "app/mainwindow.h"

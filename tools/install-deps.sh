@@ -20,6 +20,8 @@ packages=(
     dpkg-dev
     # Pseudo-terminals for the serial tests.
     socat
+    # An X server for the start-up benchmark's X11 figures.
+    xvfb xauth
 )
 
 missing=()

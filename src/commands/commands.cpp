@@ -65,6 +65,14 @@ QByteArray toWire(const QString &command)
     QByteArray wire;
     wire.reserve(text.size());
     for (qsizetype at = 0; at < text.size();) {
+        // ASCII is itself in the code page. Commands are ASCII but for what
+        // the user's locale puts into a time text, so ICU and its converter
+        // tables stay out of the program unless such a text is sent.
+        if (text.at(at).unicode() < 0x80) {
+            wire.append(char(text.at(at).unicode()));
+            ++at;
+            continue;
+        }
         const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size()
                 && text.at(at + 1).isLowSurrogate()
             ? 2

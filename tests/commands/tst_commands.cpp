@@ -102,6 +102,12 @@ private slots:
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
         QTest::newRow("control character stays") << QStringLiteral("\x1A") << QByteArray("\x1A");
         QTest::newRow("nothing added") << QString() << QByteArray();
+        QByteArray ascii;
+        for (int c = 0; c < 0x80; ++c)
+            ascii.append(char(c));
+        QTest::newRow("ASCII as it is") << QString::fromLatin1(ascii) << ascii;
+        QTest::newRow("ASCII around others")
+            << QStringLiteral("\x7F\u00E9 \u20AC") << QByteArray("\x7F\xE9 \x80");
     }
 
     void encoding()
