@@ -22,6 +22,9 @@ packages=(
     socat
     # An X server for the start-up benchmark's X11 figures.
     xvfb xauth
+    # Publishing to an MQTT broker; the tests and the demo run a broker of
+    # their own, read it with the clients and make certificates with openssl.
+    libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 
 missing=()

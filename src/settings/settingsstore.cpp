@@ -225,7 +225,6 @@ bool writeAll(int fd, const QByteArray &bytes)
 bool replaceHiveFile(const QString &path, const QByteArray &bytes)
 {
     const QString target = finalPath(path);
-    const auto existing = statFile(target);
     static constexpr char Alphabet[]
         = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray temporary;
@@ -235,15 +234,15 @@ bool replaceHiveFile(const QString &path, const QByteArray &bytes)
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(Alphabet[QRandomGenerator::global()->bounded(62)]);
         temporary = QFile::encodeName(name);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The file can hold a broker's password: only its owner reads it,
+        // whatever it was before.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
     if (fd < 0)
         return false;
     bool done = writeAll(fd, bytes);
-    if (done && existing && existing->exists)
-        done = ::fchmod(fd, existing->info.st_mode & 07777) == 0;
     done = done && ::fdatasync(fd) == 0;
     done = ::close(fd) == 0 && done;
     done = done && ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0;

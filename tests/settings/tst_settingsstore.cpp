@@ -228,6 +228,33 @@ private slots:
                        "\"Seconds 2\"=\"10\"\n\n");
     }
 
+    // The file can hold a broker's password, so whatever writes it keeps it
+    // for its owner's eyes only, a file others could read before included.
+    void writtenFileIsTheOwnersOnly_data()
+    {
+        QTest::addColumn<bool>("existedReadableToAll");
+        QTest::newRow("new file") << false;
+        QTest::newRow("was 0644") << true;
+    }
+
+    void writtenFileIsTheOwnersOnly()
+    {
+        QFETCH(bool, existedReadableToAll);
+        const QString path = m_dir->filePath("registry.reg");
+        if (existedReadableToAll) {
+            writeWholeFile(path, HiveHeader + "[HKEY_CURRENT_USER\\Orvane]\n\n");
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner
+                                                    | QFile::ReadGroup | QFile::ReadOther));
+        }
+        RecordingMessages messages;
+        SettingsStore store(path, messages);
+        store.WriteSetting(QStringLiteral("Orvane\\MQTT"), "Password", "secret");
+        QVERIFY(store.flush());
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+    }
+
     // A read that changes nothing leaves a hand-written file as the user wrote it.
     void readLeavesFileAlone()
     {

@@ -1,0 +1,250 @@
+#include "mqttsession.h"
+
+#include "base/sample.h"
+#include "mqttconnection.h"
+#include "mqttpayloads.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray Online = QByteArrayLiteral("online");
+const QByteArray Offline = QByteArrayLiteral("offline");
+
+} // namespace
+
+MqttSession::MqttSession(const QString &softwareVersion, QObject *parent)
+    : QObject(parent)
+    , m_softwareVersion(softwareVersion)
+{
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &MqttSession::attempt);
+    for (int number = 1; number <= Stations; ++number) {
+        Station &entry = station(number);
+        entry.readingTimer = new QTimer(this);
+        entry.readingTimer->setSingleShot(true);
+        connect(entry.readingTimer, &QTimer::timeout, this,
+                [this, number] { publishReading(number); });
+    }
+}
+
+MqttSession::~MqttSession()
+{
+    delete m_connection;
+}
+
+MqttSession::Station &MqttSession::station(int number)
+{
+    return m_stations.at(std::size_t(std::clamp(number, 1, Stations) - 1));
+}
+
+qsizetype MqttSession::queuedSamples(int number) const
+{
+    return qsizetype(
+        m_stations.at(std::size_t(std::clamp(number, 1, Stations) - 1)).samples.size());
+}
+
+bool MqttSession::isConnected() const
+{
+    return m_connection && m_connection->isConnected();
+}
+
+void MqttSession::configure(const MqttSettings &settings)
+{
+    if (m_configured && settings == m_settings)
+        return;
+    m_configured = true;
+    disconnect(true);
+    m_retryTimer.stop();
+    m_retryDelay = FirstRetry;
+    m_settings = settings;
+    m_topics = MqttTopics(MqttSettings::cleanNode(settings.node));
+    QString error;
+    m_address = BrokerAddress::parse(settings.broker, &error);
+    if (!m_address) {
+        for (Station &entry : m_stations) {
+            entry.samples.clear();
+            entry.heldReading.reset();
+            entry.readingTimer->stop();
+        }
+        emit statusChanged(false,
+                           error.isEmpty() ? QStringLiteral("Publishing is off: no broker is set")
+                                           : QStringLiteral("Publishing is off: ") + error);
+        return;
+    }
+    attempt();
+}
+
+void MqttSession::attempt()
+{
+    if (!m_address || m_connection)
+        return;
+    emit statusChanged(false, QStringLiteral("Connecting to ") + m_address->toString());
+    auto *connection = new MqttConnection(this);
+    m_connection = connection;
+    connect(connection, &MqttConnection::connected, this, &MqttSession::connected);
+    connect(connection, &MqttConnection::failed, this, &MqttSession::lost);
+    connect(connection, &MqttConnection::delivered, this, &MqttSession::delivered);
+    MqttConnection::Options options;
+    options.address = *m_address;
+    options.user = m_settings.user;
+    options.password = m_settings.password;
+    options.caFile = m_settings.caFile;
+    options.clientId = clientId();
+    options.willTopic = m_topics.status();
+    options.willPayload = Offline;
+    connection->open(options);
+}
+
+QString MqttSession::clientId() const
+{
+    // At most 23 characters, which every broker accepts; the random part
+    // keeps two running programs from pushing each other off.
+    return QStringLiteral("tellarin-") + m_topics.node().left(8) + u'-'
+        + QString::number(QRandomGenerator::global()->bounded(0x100000u), 16);
+}
+
+void MqttSession::connected()
+{
+    m_retryDelay = FirstRetry;
+    publish(m_topics.status(), Online, 1, true);
+    for (int number = 1; number <= Stations; ++number) {
+        publish(m_topics.availability(number), station(number).online ? Online : Offline, 1, true);
+        if (m_settings.discovery) {
+            for (const auto quantity :
+                 {MqttTopics::Quantity::Temperature, MqttTopics::Quantity::Humidity})
+                publish(m_topics.discovery(number, quantity),
+                        discoveryPayload(m_topics, number, quantity, m_softwareVersion), 1, true);
+        }
+    }
+    for (int number = 1; number <= Stations; ++number) {
+        Station &entry = station(number);
+        for (QueuedSample &sample : entry.samples)
+            publishQueued(number, sample);
+    }
+    if (isConnected())
+        emit statusChanged(true, QStringLiteral("Connected to ") + m_address->toString());
+}
+
+void MqttSession::lost(const QString &reason)
+{
+    if (m_connection) {
+        m_connection->deleteLater();
+        m_connection = nullptr;
+    }
+    for (Station &entry : m_stations) {
+        for (QueuedSample &sample : entry.samples)
+            sample.messageId.reset();
+        entry.heldReading.reset();
+        entry.readingTimer->stop();
+    }
+    if (!m_address)
+        return;
+    const auto delay = m_retryDelay;
+    m_retryDelay = std::min(m_retryDelay * 2, LastRetry);
+    m_retryTimer.start(delay);
+    emit failed(reason);
+    emit statusChanged(false,
+                       QStringLiteral("%1: %2; next attempt in %3 s")
+                           .arg(m_address->toString(), reason)
+                           .arg(std::chrono::duration_cast<std::chrono::seconds>(delay).count()));
+}
+
+void MqttSession::delivered(int messageId)
+{
+    for (Station &entry : m_stations) {
+        const auto found = std::find_if(
+            entry.samples.begin(), entry.samples.end(),
+            [messageId](const QueuedSample &sample) { return sample.messageId == messageId; });
+        if (found != entry.samples.end()) {
+            entry.samples.erase(found);
+            return;
+        }
+    }
+}
+
+void MqttSession::disconnect(bool sayOffline)
+{
+    if (!m_connection)
+        return;
+    if (sayOffline && m_connection->isConnected()) {
+        for (int number = 1; number <= Stations; ++number)
+            publish(m_topics.availability(number), Offline, 1, true);
+        publish(m_topics.status(), Offline, 1, true);
+    }
+    if (m_connection) {
+        m_connection->close();
+        delete m_connection;
+    }
+    for (Station &entry : m_stations) {
+        for (QueuedSample &sample : entry.samples)
+            sample.messageId.reset();
+    }
+}
+
+void MqttSession::stop()
+{
+    m_retryTimer.stop();
+    disconnect(true);
+    m_address.reset();
+    m_configured = false;
+}
+
+void MqttSession::setStationOnline(int number, bool online)
+{
+    Station &entry = station(number);
+    if (entry.online == online)
+        return;
+    entry.online = online;
+    if (isConnected())
+        publish(m_topics.availability(number), online ? Online : Offline, 1, true);
+}
+
+void MqttSession::takeReading(int number, const Sample &sample)
+{
+    if (!isConnected())
+        return;
+    Station &entry = station(number);
+    entry.heldReading = readingPayload(sample);
+    const auto since = std::chrono::steady_clock::now() - entry.lastReading;
+    if (since >= ReadingInterval)
+        publishReading(number);
+    else if (!entry.readingTimer->isActive())
+        entry.readingTimer->start(
+            std::chrono::ceil<std::chrono::milliseconds>(ReadingInterval - since));
+}
+
+void MqttSession::publishReading(int number)
+{
+    Station &entry = station(number);
+    if (!entry.heldReading || !isConnected())
+        return;
+    entry.lastReading = std::chrono::steady_clock::now();
+    publish(m_topics.reading(number), *std::exchange(entry.heldReading, std::nullopt), 0, false);
+}
+
+void MqttSession::takeSample(int number, const Sample &sample)
+{
+    if (!m_address)
+        return;
+    Station &entry = station(number);
+    if (qsizetype(entry.samples.size()) >= MaxQueuedSamples)
+        entry.samples.pop_front();
+    entry.samples.push_back(QueuedSample {readingPayload(sample), std::nullopt});
+    if (isConnected())
+        publishQueued(number, entry.samples.back());
+}
+
+void MqttSession::publishQueued(int number, QueuedSample &sample)
+{
+    if (m_connection)
+        sample.messageId = m_connection->publish(m_topics.sample(number), sample.payload, 1, true);
+}
+
+void MqttSession::publish(const QString &topic, const QByteArray &payload, int qos, bool retain)
+{
+    if (m_connection)
+        m_connection->publish(topic, payload, qos, retain);
+}
