@@ -72,6 +72,29 @@ private:
     QByteArray m_received;
 };
 
+// The program started with its serial port on a pseudo-terminal of its own.
+struct ProgramOnTerminal
+{
+    explicit ProgramOnTerminal(SocatTerminal::Direction direction = SocatTerminal::FromProgram)
+        : terminal(path, direction)
+    {
+    }
+
+    // False when the terminal did not come up; the program is not started then.
+    bool start()
+    {
+        if (!terminal.ready())
+            return false;
+        f.start();
+        f.window().serialSettings().port = path;
+        return true;
+    }
+
+    ProgramFixture f;
+    const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
+    SocatTerminal terminal;
+};
+
 SerialSettings changedSettings(const QString &port)
 {
     SerialSettings s;
@@ -134,19 +157,16 @@ private slots:
         QFETCH(QString, passPhrase);
         QFETCH(QByteArray, frame);
 
-        ProgramFixture f;
-        const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
-        SocatTerminal terminal(path);
-        QVERIFY(terminal.ready());
-        f.start();
+        ProgramOnTerminal t;
+        QVERIFY(t.start());
+        ProgramFixture &f = t.f;
         ProvisioningPanel &p = panel(f);
-        f.window().serialSettings().port = path;
         p.ssidField()->setText(ssid);
         p.passPhraseField()->setText(passPhrase);
 
         p.saveButton()->click();
 
-        QCOMPARE(terminal.received(2 * frame.size()), frame + frame);
+        QCOMPARE(t.terminal.received(2 * frame.size()), frame + frame);
         QVERIFY(!p.comPort().isOpen());
         QCOMPARE(f.messages.shown, QStringList());
         // The fields keep their texts and nothing of them is stored.
@@ -201,13 +221,10 @@ private slots:
 
     void refusedLineSettingSendsNothing()
     {
-        ProgramFixture f;
-        const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
-        SocatTerminal terminal(path);
-        QVERIFY(terminal.ready());
-        f.start();
+        ProgramOnTerminal t;
+        QVERIFY(t.start());
+        ProgramFixture &f = t.f;
         SerialSettings &settings = f.window().serialSettings();
-        settings.port = path;
         settings.baudRate = "Custom";
         settings.customBaudRate = 0;
 
@@ -219,24 +236,21 @@ private slots:
         // The same port with a rate it takes works at once.
         settings.customBaudRate = 250000;
         panel(f).saveButton()->click();
-        QCOMPARE(terminal.received(20), QByteArray("#|Orvane|\r#|Orvane|\r"));
+        QCOMPARE(t.terminal.received(20), QByteArray("#|Orvane|\r#|Orvane|\r"));
         QCOMPARE(f.messages.shown, QStringList());
     }
 
     void receivedCharactersCloseThePortSoon()
     {
-        ProgramFixture f;
-        const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
-        SocatTerminal terminal(path, SocatTerminal::BothWays);
-        QVERIFY(terminal.ready());
-        f.start();
+        ProgramOnTerminal t(SocatTerminal::BothWays);
+        QVERIFY(t.start());
+        ProgramFixture &f = t.f;
         ProvisioningPanel &p = panel(f);
-        f.window().serialSettings().port = path;
         p.comPort().open();
         QVERIFY(!p.portCloseTimer()->isActive());
         QCOMPARE(p.portCloseTimer()->interval(), 100);
 
-        terminal.feed("OK\r\n");
+        t.terminal.feed("OK\r\n");
         QTRY_VERIFY(p.portCloseTimer()->isActive());
         QTRY_VERIFY(!p.comPort().isOpen());
         QVERIFY(!p.portCloseTimer()->isActive());
@@ -252,14 +266,11 @@ private slots:
     // frames, nothing before them.
     void failedWriteClosesThePort()
     {
-        ProgramFixture f;
-        const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
-        SocatTerminal terminal(path);
-        QVERIFY(terminal.ready());
-        f.start();
+        ProgramOnTerminal t;
+        QVERIFY(t.start());
+        ProgramFixture &f = t.f;
         ProvisioningPanel &p = panel(f);
-        f.window().serialSettings().port = path;
-        const int line = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY);
+        const int line = ::open(QFile::encodeName(t.path).constData(), O_RDWR | O_NOCTTY);
         QVERIFY(line >= 0);
         const auto closeLine = qScopeGuard([line] { ::close(line); });
         QCOMPARE(::tcflow(line, TCOOFF), 0);
@@ -274,7 +285,7 @@ private slots:
 
         QCOMPARE(::tcflow(line, TCOON), 0);
         p.saveButton()->click();
-        QCOMPARE(terminal.received(20), QByteArray("#|Orvane|\r#|Orvane|\r"));
+        QCOMPARE(t.terminal.received(20), QByteArray("#|Orvane|\r#|Orvane|\r"));
         QCOMPARE(f.messages.shown, QStringList());
         QVERIFY(!p.comPort().isOpen());
     }
@@ -286,18 +297,15 @@ private slots:
     // of it.
     void charactersArrivingDuringTheSave()
     {
-        ProgramFixture f;
-        const QString path = f.directory.filePath(QStringLiteral("ttyFake"));
-        SocatTerminal terminal(path, SocatTerminal::BothWays);
-        QVERIFY(terminal.ready());
-        f.start();
+        ProgramOnTerminal t(SocatTerminal::BothWays);
+        QVERIFY(t.start());
+        ProgramFixture &f = t.f;
         ProvisioningPanel &p = panel(f);
-        f.window().serialSettings().port = path;
         // More than the port's read buffer, waiting in the line when it opens.
         const qsizetype said = 3 * ComPort::BufferSize;
-        terminal.feed(QByteArray(said, 'k'));
+        t.terminal.feed(QByteArray(said, 'k'));
         {
-            const int line = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY);
+            const int line = ::open(QFile::encodeName(t.path).constData(), O_RDONLY | O_NOCTTY);
             QVERIFY(line >= 0);
             const auto closeLine = qScopeGuard([line] { ::close(line); });
             int waiting = 0;
@@ -317,7 +325,7 @@ private slots:
         p.saveButton()->click();
         QCOMPARE(heard.size(), 0);
         const QByteArray frame("#|Orvane|\r");
-        QCOMPARE(terminal.received(4 * frame.size()), frame + frame + frame + frame);
+        QCOMPARE(t.terminal.received(4 * frame.size()), frame + frame + frame + frame);
         QCOMPARE(f.messages.shown, QStringList());
     }
 
