@@ -4,6 +4,7 @@
 // one QString. Also reports the peak memory of the process during the load.
 // Each timing is the best of a few rounds, since the machine is shared.
 
+#include "besttime.h"
 #include "log/loggrid.h"
 #include "log/logwindow.h"
 #include "yearoflog.h"
@@ -23,20 +24,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int Rounds = 3;
-
-double bestMs(const std::function<void()> &run)
-{
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed());
-    }
-    return double(best) / 1e6;
-}
 
 bool writeAll(const QString &path, const QByteArray &bytes, bool sync)
 {

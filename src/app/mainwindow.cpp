@@ -56,8 +56,8 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     setWindowIcon(programIcon());
     setFont(FormStyle::tahoma(11));
     m_logFileActions = new LogFileActions(
-        m_services.fileDialogs, m_services.messages, [this] { return grid(station(1)); },
-        [this] { return grid(activeStation()); }, this);
+        m_services.fileDialogs, m_services.messages, m_services.timeFormat,
+        [this] { return grid(station(1)); }, [this] { return grid(activeStation()); }, this);
 
     auto *scroll = new QScrollArea(this);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

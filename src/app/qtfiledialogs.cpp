@@ -5,8 +5,8 @@
 
 namespace {
 
-std::optional<QString> run(QWidget *parent, const FileDialogRequest &request,
-                           QFileDialog::AcceptMode mode)
+std::optional<OpenedFile> run(QWidget *parent, const FileDialogRequest &request,
+                              QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(mode);
@@ -23,7 +23,7 @@ std::optional<QString> run(QWidget *parent, const FileDialogRequest &request,
         const QString name = dialog.selectedFiles().constFirst();
         const QString reason = request.refusalOf(name);
         if (reason.isEmpty())
-            return name;
+            return OpenedFile {name, dialog.selectedNameFilter()};
         QMessageBox::warning(&dialog, request.title, reason);
     }
 }
@@ -32,10 +32,12 @@ std::optional<QString> run(QWidget *parent, const FileDialogRequest &request,
 
 std::optional<QString> QtFileDialogs::saveFileName(const FileDialogRequest &request)
 {
-    return run(m_parent, request, QFileDialog::AcceptSave);
+    if (const std::optional<OpenedFile> chosen = run(m_parent, request, QFileDialog::AcceptSave))
+        return chosen->fileName;
+    return std::nullopt;
 }
 
-std::optional<QString> QtFileDialogs::openFileName(const FileDialogRequest &request)
+std::optional<OpenedFile> QtFileDialogs::openFileName(const FileDialogRequest &request)
 {
     return run(m_parent, request, QFileDialog::AcceptOpen);
 }

@@ -13,7 +13,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     std::optional<QString> saveFileName(const FileDialogRequest &request) override;
-    std::optional<QString> openFileName(const FileDialogRequest &request) override;
+    std::optional<OpenedFile> openFileName(const FileDialogRequest &request) override;
 
 private:
     QWidget *m_parent = nullptr;

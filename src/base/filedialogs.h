@@ -26,6 +26,14 @@ struct FileDialogRequest
     QString refusalOf(const QString &fileName) const;
 };
 
+// A file picked in an open dialog, with the filter that was selected when
+// it was picked: a file may be read one way or another depending on it.
+struct OpenedFile
+{
+    QString fileName;
+    QString filter;
+};
+
 // The system's open and save dialogs. Each returns a full file name, or
 // nothing when the user cancels; a test answers without showing anything.
 class FileDialogs
@@ -33,5 +41,5 @@ class FileDialogs
 public:
     virtual ~FileDialogs() = default;
     virtual std::optional<QString> saveFileName(const FileDialogRequest &request) = 0;
-    virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;
+    virtual std::optional<OpenedFile> openFileName(const FileDialogRequest &request) = 0;
 };

@@ -1,13 +1,17 @@
 #include "log/logfileactions.h"
 
 #include "base/errordisplay.h"
+#include "base/messages.h"
+#include "log/journalreader.h"
 #include "log/loggrid.h"
 
-LogFileActions::LogFileActions(FileDialogs &dialogs, Messages &messages, GridSource station1Grid,
+LogFileActions::LogFileActions(FileDialogs &dialogs, Messages &messages,
+                               const TimeFormat &timeFormat, GridSource station1Grid,
                                GridSource activeGrid, QObject *parent)
     : QObject(parent)
     , m_dialogs(dialogs)
     , m_messages(messages)
+    , m_timeFormat(timeFormat)
     , m_station1Grid(std::move(station1Grid))
     , m_activeGrid(std::move(activeGrid))
 {
@@ -30,7 +34,8 @@ FileDialogRequest LogFileActions::openDialogRequest()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
-    request.filters = {QStringLiteral("Log files (*.log)"), QStringLiteral("Excell files (*.xls)")};
+    request.filters = {QStringLiteral("Log files (*.log)"), QStringLiteral("Excell files (*.xls)"),
+                       JournalFilter};
     request.defaultSuffix = QStringLiteral("log");
     request.confirmOverwrite = false;
     request.refuseReadOnly = true;
@@ -59,12 +64,20 @@ void LogFileActions::SaveClick()
 void LogFileActions::OpenClick()
 {
     runAction(m_messages, [this] {
-        const std::optional<QString> name = m_dialogs.openFileName(openDialogRequest());
-        if (!name)
+        const std::optional<OpenedFile> chosen = m_dialogs.openFileName(openDialogRequest());
+        LogGrid *grid = chosen ? m_activeGrid() : nullptr;
+        if (!grid)
             return;
-        // A spreadsheet file picked here goes through the same reader.
-        if (LogGrid *grid = m_activeGrid())
-            grid->LoadFromFile(*name);
+        if (chosen->filter == JournalFilter) {
+            JournalReader reader(*grid, m_timeFormat);
+            const QString summary
+                = JournalReader::summary(reader.load(chosen->fileName), chosen->fileName);
+            if (!summary.isEmpty())
+                m_messages.message(summary);
+            return;
+        }
+        // A spreadsheet file picked here goes through the log file reader.
+        grid->LoadFromFile(chosen->fileName);
     });
 }
 

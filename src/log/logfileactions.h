@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/filedialogs.h"
+#include "base/timeformat.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,9 @@ class Messages;
 // The toolbar's log file actions. New saves station 1's table whatever tab
 // is in front; Open, Save and Save As act on the active station's table.
 // The save dialog remembers the last name chosen in it, for both stations
-// and for this run only; Save writes to that name without asking.
+// and for this run only; Save writes to that name without asking. Open
+// reads a sample journal too, when the user picks one under its filter;
+// its rows take the time and date formats given here.
 class LogFileActions : public QObject
 {
     Q_OBJECT
@@ -21,8 +24,10 @@ class LogFileActions : public QObject
 public:
     using GridSource = std::function<LogGrid *()>;
 
-    LogFileActions(FileDialogs &dialogs, Messages &messages, GridSource station1Grid,
-                   GridSource activeGrid, QObject *parent = nullptr);
+    static inline const QString JournalFilter = QStringLiteral("Sample journal (*.csv)");
+
+    LogFileActions(FileDialogs &dialogs, Messages &messages, const TimeFormat &timeFormat,
+                   GridSource station1Grid, GridSource activeGrid, QObject *parent = nullptr);
 
     void NewClick();
     void OpenClick();
@@ -39,6 +44,7 @@ private:
 
     FileDialogs &m_dialogs;
     Messages &m_messages;
+    TimeFormat m_timeFormat;
     GridSource m_station1Grid;
     GridSource m_activeGrid;
     QString m_lastFileName;

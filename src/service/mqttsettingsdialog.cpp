@@ -149,7 +149,7 @@ void MqttSettingsDialog::chooseCaFile()
                                    QStringLiteral("All files (*)")};
     request.fileName = m_caFile->text();
     if (const auto chosen = m_fileDialogs.openFileName(request))
-        m_caFile->setText(*chosen);
+        m_caFile->setText(chosen->fileName);
 }
 
 void MqttSettingsDialog::showAnswer(const QString &text)

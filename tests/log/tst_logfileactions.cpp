@@ -44,8 +44,9 @@ struct Toolbar
     int active = 1;
     ScriptedFileDialogs dialogs;
     RecordingMessages messages;
-    LogFileActions actions {dialogs, messages, [this] { return &grids[0]; },
-                            [this] { return &grids[active - 1]; }};
+    LogFileActions actions {dialogs, messages,
+                            TimeFormat(QStringLiteral("%H:%M:%S"), QStringLiteral("%d/%m/%Y")),
+                            [this] { return &grids[0]; }, [this] { return &grids[active - 1]; }};
 };
 
 } // namespace
@@ -131,8 +132,47 @@ private slots:
         QCOMPARE(t.actions.lastFileName(), QString());
 
         const FileDialogRequest &request = t.dialogs.requests.constFirst();
-        QCOMPARE(request.filters, (QStringList {"Log files (*.log)", "Excell files (*.xls)"}));
+        QCOMPARE(
+            request.filters,
+            (QStringList {"Log files (*.log)", "Excell files (*.xls)", "Sample journal (*.csv)"}));
         QVERIFY(!request.existingFolder);
+    }
+
+    // The filter the file is picked under decides how it is read.
+    void openReadsAJournalPickedUnderItsFilter()
+    {
+        Toolbar t;
+        const QString journal = t.path(QStringLiteral("clock1-2026-12.csv"));
+        {
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("time,temperature,humidity\n"
+                       "2026-12-13T10:00:00+01:00,21.5,44\n"
+                       "2026-12-13T10:01:00+01:00,21.6,4\"\n"
+                       "2026-12-13T10:02:00+01:00,21.7,45\n");
+        }
+        t.active = 2;
+        t.dialogs.answers = {journal};
+        t.dialogs.openFilters = {QStringLiteral("Sample journal (*.csv)")};
+        t.actions.OpenClick();
+        QCOMPARE(t.grids[1].RowCount(), 4);
+        QCOMPARE(t.grids[1].Cells(0, 1), QStringLiteral("13.12.2026"));
+        QCOMPARE(t.grids[1].Cells(1, 2), QStringLiteral("10:02:00"));
+        QCOMPARE(t.grids[1].Cells(2, 2), QStringLiteral("21,7"));
+        QCOMPARE(t.grids[1].Cells(3, 2), QStringLiteral("45"));
+        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
+        QCOMPARE(t.messages.takeAll(),
+                 QStringList {QStringLiteral("message: 1 line of \"%1\" is not a sample and was "
+                                             "skipped.")
+                                  .arg(journal)});
+
+        // Under the log filter the same file goes through the log reader,
+        // which takes its header for the size line: no number, size 1 x 1.
+        t.dialogs.answers = {journal};
+        t.actions.OpenClick();
+        QCOMPARE(t.grids[1].RowCount(), 1);
+        QCOMPARE(t.grids[1].ColCount(), 1);
+        QVERIFY(t.messages.shown.isEmpty());
     }
 
     void openOfAMissingFileLeavesTheTable()

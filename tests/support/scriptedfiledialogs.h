@@ -10,7 +10,8 @@
 // (a name, or nullopt for Cancel) and records the request it was given.
 // A name the request does not take is refused as the system dialog
 // refuses it, its reason kept, and the next answer is taken. An empty
-// queue answers Cancel.
+// queue answers Cancel. An open dialog picks its name under the next of
+// openFilters, or under the request's first filter when none waits.
 class ScriptedFileDialogs final : public FileDialogs
 {
 public:
@@ -18,12 +19,17 @@ public:
     {
         return answer(request);
     }
-    std::optional<QString> openFileName(const FileDialogRequest &request) override
+    std::optional<OpenedFile> openFileName(const FileDialogRequest &request) override
     {
-        return answer(request);
+        const std::optional<QString> name = answer(request);
+        if (!name)
+            return std::nullopt;
+        return OpenedFile {
+            *name, openFilters.isEmpty() ? request.filters.value(0) : openFilters.takeFirst()};
     }
 
     QList<std::optional<QString>> answers;
+    QList<QString> openFilters;
     QList<FileDialogRequest> requests;
     QStringList refusals;
 
