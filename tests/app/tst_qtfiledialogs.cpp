@@ -136,8 +136,11 @@ private slots:
         request.fileName = dir.filePath(QStringLiteral("kept.log"));
         QtFileDialogs dialogs;
         User user(typed);
-        const std::optional<QString> answer
-            = save ? dialogs.saveFileName(request) : dialogs.openFileName(request);
+        std::optional<QString> answer;
+        if (save)
+            answer = dialogs.saveFileName(request);
+        else if (const std::optional<OpenedFile> opened = dialogs.openFileName(request))
+            answer = opened->fileName;
 
         QCOMPARE(answer.value_or(QStringLiteral("<cancel>")),
                  chosen == QLatin1String("<cancel>") ? chosen : dir.filePath(chosen));
