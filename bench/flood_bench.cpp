@@ -12,7 +12,7 @@
 // and in the Qt socket's buffer. Run with QT_QPA_PLATFORM unset or offscreen.
 
 #include "app/appservices.h"
-#include "app/clockstation.h"
+#include "app/stationpage.h"
 #include "link/stationlink.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -274,10 +274,10 @@ int main(int argc, char *argv[])
     Flooder stationFlooder(stationAddress);
     Flooder bareFlooder(bareAddress);
 
-    ClockStation &station = program.mainWindow().station(1);
+    StationPage &station = program.mainWindow().station(1);
     station.setIpText(QString::fromLatin1(stationAddress));
     station.setHost(QString::fromLatin1(stationAddress));
-    station.connectAction();
+    station.toggleConnection();
 
     QTcpSocket bare;
     bare.setReadBufferSize(StationLink::ReadChunk);
@@ -290,12 +290,12 @@ int main(int argc, char *argv[])
 
     QElapsedTimer waited;
     waited.start();
-    while ((station.linkState() != ClockStation::Connected
+    while ((station.linkState() != StationPage::Connected
             || bare.state() != QAbstractSocket::ConnectedState || !stationFlooder.connected()
             || !bareFlooder.connected())
            && waited.elapsed() < 10000)
         runEvents(std::chrono::milliseconds(20));
-    if (station.linkState() != ClockStation::Connected
+    if (station.linkState() != StationPage::Connected
         || bare.state() != QAbstractSocket::ConnectedState)
         qFatal("the readers did not connect");
     // Let the window settle after connecting before anything is measured.
@@ -340,7 +340,7 @@ int main(int argc, char *argv[])
     out << (met ? "goal met\n" : "goal NOT met\n");
     out.flush();
 
-    station.connectAction(); // the user's disconnect
+    station.toggleConnection(); // the user's disconnect
     bare.abort();
     return 0;
 }

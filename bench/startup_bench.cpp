@@ -110,7 +110,7 @@ int child(int argc, char *argv[], Start start)
         QMainWindow window;
         window.resize(MainWindow::OuterSize);
         if (start == Start::Text)
-            window.setCentralWidget(new QLabel(QStringLiteral("Tellarin v4.19")));
+            window.setCentralWidget(new QLabel(QStringLiteral("Tellarin v" TELLARIN_VERSION)));
         window.show();
         return QApplication::exec();
     }

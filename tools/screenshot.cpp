@@ -3,7 +3,7 @@
 // modules on loopback, feeds both stations an hour of readings, fills station 1's log
 // with a year of minute rows, and grabs each tab and the log window.
 //   tellarin-screenshot [output folder, default docs]
-#include "app/clockstation.h"
+#include "app/stationpage.h"
 #include "app/mainwindow.h"
 #include "app/pagecontrol.h"
 #include "fakeclockmodule.h"
@@ -88,13 +88,13 @@ bool run(const QString &folder)
         FakeClockModule &module = *modules[number - 1];
         if (!module.listen())
             return fail("cannot listen on loopback port 2000");
-        ClockStation &station = f.station(number);
+        StationPage &station = f.station(number);
         station.setIpText(module.address().toString());
         station.setHost(module.address().toString());
-        station.connectAction();
+        station.toggleConnection();
         if (!module.waitForConnection())
             return fail("a station did not connect");
-        if (!QTest::qWaitFor([&] { return station.linkState() == ClockStation::Connected; }, 5000))
+        if (!QTest::qWaitFor([&] { return station.linkState() == StationPage::Connected; }, 5000))
             return fail("a station did not report its link");
         station.tickTimer()->stop(); // the minutes below are stepped by hand
     }
@@ -107,7 +107,7 @@ bool run(const QString &folder)
             const QByteArray frame = frameFor(reading);
             // Straight into the station's read path: the same steps as a
             // frame off the link, without racing the socket.
-            ClockStation &station = f.station(number);
+            StationPage &station = f.station(number);
             station.link().takeFrame(frame);
             station.sampler().tick();
         }

@@ -1,17 +1,17 @@
 #include "mainwindow.h"
 
 #include "app/appservices.h"
-#include "app/clockstation.h"
 #include "app/pagecontrol.h"
+#include "app/stationpage.h"
 #include "app/stationtabbar.h"
 #include "base/errordisplay.h"
 #include "base/pcclock.h"
+#include "base/sampletexts.h"
 #include "base/wholenumber.h"
 #include "log/logexportaction.h"
-#include "log/logprintactions.h"
 #include "log/logfileactions.h"
+#include "log/logprintactions.h"
 #include "log/logwindow.h"
-#include "base/sampletexts.h"
 #include "sampling/stationchart.h"
 #include "service/calibrationpanel.h"
 #include "service/provisioningpanel.h"
@@ -32,11 +32,14 @@
 
 namespace {
 
+// The version is the project's, set where CMake's project() names it.
+const QString WindowTitle = QStringLiteral("Tellarin v" TELLARIN_VERSION);
+
 constexpr int ContentWidth = 1369;
 // The content ends 935 px down; the client area scrolls over 1200.
 constexpr int ScrollRange = 1200;
 
-LogGrid *grid(const ClockStation &station)
+LogGrid *grid(const StationPage &station)
 {
     LogWindow *window = station.logWindow();
     return window ? window->grid() : nullptr;
@@ -48,11 +51,11 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
     , m_export(std::make_unique<LogExportAction>(services.fileDialogs, services.messages, this))
-    , m_printing(new LogPrintActions(services.printerDialog, services.messages, services.clock,
-                                     this))
+    , m_printing(
+          new LogPrintActions(services.printerDialog, services.messages, services.clock, this))
 {
     setObjectName(QStringLiteral("Form10"));
-    setWindowTitle(QStringLiteral("Tellarin v4.19"));
+    setWindowTitle(WindowTitle);
     setWindowIcon(programIcon());
     setFont(FormStyle::tahoma(11));
     m_logFileActions = new LogFileActions(
@@ -63,7 +66,7 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setAccessibleName(QStringLiteral("Tellarin v4.19"));
+    scroll->setAccessibleName(WindowTitle);
     scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll window"));
     auto *content = new ControlPane;
     content->setObjectName(QStringLiteral("content"));
@@ -84,12 +87,11 @@ MainWindow::MainWindow(AppServices &services, QWidget *parent)
         page->setObjectName(config.tabName);
         m_pageControl->addTab(page, config.tabCaption);
         m_stations[config.number - 1]
-            = std::make_unique<ClockStation>(config, m_services, page, this);
+            = std::make_unique<StationPage>(config, m_services, page, this);
     }
     // The serial group sits in station 1's network panel and serves whichever
     // module is plugged in.
-    m_provisioning = new ProvisioningPanel(station(1).networkPanel(), station(1).deviceIdField(),
-                                           m_services.messages, this);
+    m_provisioning = new ProvisioningPanel(station(1).networkPanel(), m_services.messages, this);
 
     // A fixed single border: the window manager gets the same minimum and
     // maximum, so the user cannot drag the size and cut off the right side.
@@ -130,10 +132,10 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
         {"Open", "Open log file", "open", nullptr},
         {"Save", "Save log file", "save", nullptr},
         {"SaveAs", "Save As log file", "saveas", nullptr},
-        {"Print", "Print log file", "print", &MainWindow::PrintClick},
-        {"SpeedButton3", "Print settings", "printsettings", &MainWindow::SpeedButton3Click},
-        {"OpenLog", "Open log file", "openlog", &MainWindow::OpenLogClick},
-        {"SpeedButton2", "Export log file as Excell", "export", &MainWindow::SpeedButton2Click},
+        {"Print", "Print log file", "print", &MainWindow::printLog},
+        {"SpeedButton3", "Print settings", "printsettings", &MainWindow::showPrintSettings},
+        {"OpenLog", "Open log file", "openlog", &MainWindow::showLog},
+        {"SpeedButton2", "Export log file as Excell", "export", &MainWindow::exportLog},
     };
     int left = 0;
     for (const Tool &tool : tools) {
@@ -159,7 +161,7 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
     m_calibration = new CalibrationPanel(
         toolbar, left, m_services.messages,
         [this] {
-            ClockStation *active = &activeStation();
+            StationPage *active = &activeStation();
             return CalibrationPanel::Link(
                 [active](const QString &command) { active->send(command); });
         },
@@ -172,27 +174,27 @@ SerialSettings &MainWindow::serialSettings()
     return m_provisioning->comPort().settings();
 }
 
-ClockStation &MainWindow::station(int number) const
+StationPage &MainWindow::station(int number) const
 {
     return *m_stations.at(number - 1);
 }
 
-ClockStation &MainWindow::activeStation() const
+StationPage &MainWindow::activeStation() const
 {
     return station(m_pageControl->currentIndex() == 1 ? 2 : 1);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::startUp()
 {
     runAction(m_services.messages, [this] {
         SettingsStore &settings = m_services.settings;
         const QString key = ProgramKey;
-        ClockStation &one = station(1);
-        ClockStation &two = station(2);
+        StationPage &one = station(1);
+        StationPage &two = station(2);
 
         m_pageControl->setCurrentIndex(0);
 
-        for (ClockStation *s : {&one, &two}) {
+        for (StationPage *s : {&one, &two}) {
             s->setTemperatureSpan(60);
             s->humidityChart()->setBottomAxisMaximum(60);
         }
@@ -219,11 +221,11 @@ void MainWindow::FormCreate()
         one.setIntervalText(seconds1);
         two.setIntervalText(seconds2);
 
-        for (ClockStation *s : {&one, &two})
+        for (StationPage *s : {&one, &two})
             s->setSliderPosition(
                 toWholeNumber(settings.ReadSetting(key, s->config().sliderSetting)));
 
-        for (ClockStation *s : {&one, &two}) {
+        for (StationPage *s : {&one, &two}) {
             s->setIpText(settings.ReadSetting(key, s->config().ipSetting));
             s->setHost(s->ipField()->text());
         }
@@ -233,14 +235,14 @@ void MainWindow::FormCreate()
     });
 }
 
-void MainWindow::FormClose()
+void MainWindow::storeOnClose()
 {
     SettingsStore &settings = m_services.settings;
     serialSettings().store(settings, SerialSettingsLocation);
     for (int number : {1, 2}) {
-        const ClockStation &s = station(number);
+        const StationPage &s = station(number);
         settings.WriteSetting(ProgramKey, s.config().stepSetting,
-                              QString::number(s.stepGroupIndex()));
+                              QString::number(s.brightnessStep()));
     }
     settings.flushOrRaise();
 }
@@ -250,7 +252,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A close step that fails is shown, and the program ends all the same:
     // a settings file that cannot be written must not keep it from ending.
     // The store never overwrites a file it cannot read.
-    runAction(m_services.messages, [this] { FormClose(); });
+    runAction(m_services.messages, [this] { storeOnClose(); });
     event->accept();
     emit closed();
 }
@@ -265,7 +267,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
-void MainWindow::OpenLogClick()
+void MainWindow::showLog()
 {
     if (LogWindow *window = activeStation().logWindow()) {
         window->show();
@@ -274,19 +276,19 @@ void MainWindow::OpenLogClick()
     }
 }
 
-void MainWindow::SpeedButton2Click()
+void MainWindow::exportLog()
 {
     if (const LogWindow *window = activeStation().logWindow())
         m_export->exportTable(*window->grid());
 }
 
-void MainWindow::PrintClick()
+void MainWindow::printLog()
 {
     if (LogWindow *window = activeStation().logWindow())
         m_printing->print(*window);
 }
 
-void MainWindow::SpeedButton3Click()
+void MainWindow::showPrintSettings()
 {
     // Bound to station 1's table until the first print.
     m_printing->editSettings(station(1).logWindow());

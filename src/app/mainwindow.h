@@ -6,7 +6,7 @@
 #include <memory>
 
 class CalibrationPanel;
-class ClockStation;
+class StationPage;
 class LogExportAction;
 class LogPrintActions;
 class LogFileActions;
@@ -17,7 +17,7 @@ class SerialSettings;
 class StationTabBar;
 struct AppServices;
 
-// The main window "Tellarin v4.19": the toolbar strip and the two station tabs.
+// The main window "Tellarin v" and the version: the toolbar strip and the two station tabs.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -29,13 +29,13 @@ public:
     ~MainWindow() override;
 
     // Creation steps; a failing step ends them there and is shown.
-    void FormCreate();
+    void startUp();
     // Close steps; raises when the serial settings cannot be stored. Closing
     // the window shows that error and ends the program all the same.
-    void FormClose();
+    void storeOnClose();
 
-    ClockStation &station(int number) const;
-    ClockStation &activeStation() const;
+    StationPage &station(int number) const;
+    StationPage &activeStation() const;
     PageControl *pageControl() const { return m_pageControl; }
     StationTabBar *tabBar() const { return m_tabBar; }
     SerialSettings &serialSettings();
@@ -43,12 +43,12 @@ public:
     ProvisioningPanel *provisioning() const { return m_provisioning; }
     LogFileActions *logFileActions() const { return m_logFileActions; }
 
-    void OpenLogClick();
+    void showLog();
     // Export log file as Excell.
-    void SpeedButton2Click();
-    void PrintClick();
+    void exportLog();
+    void printLog();
     // Print settings.
-    void SpeedButton3Click();
+    void showPrintSettings();
     LogPrintActions *printActions() const { return m_printing; }
 
 signals:
@@ -68,7 +68,7 @@ private:
     StationTabBar *m_tabBar = nullptr;
     CalibrationPanel *m_calibration = nullptr;
     ProvisioningPanel *m_provisioning = nullptr;
-    std::array<std::unique_ptr<ClockStation>, 2> m_stations;
+    std::array<std::unique_ptr<StationPage>, 2> m_stations;
     std::unique_ptr<LogExportAction> m_export;
     LogPrintActions *m_printing = nullptr; // a child: its dialog is one of ours
     LogFileActions *m_logFileActions = nullptr;

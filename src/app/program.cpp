@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "app/clockstation.h"
+#include "app/stationpage.h"
 #include "app/mainwindow.h"
 #include "log/logwindow.h"
 #include "widgets/balloonhints.h"
@@ -30,7 +30,7 @@ Program::Program(AppServices &services)
     : m_hints(hintsAfterFonts())
     , m_mainWindow(std::make_unique<MainWindow>(services))
 {
-    m_mainWindow->FormCreate();
+    m_mainWindow->startUp();
 
     for (int station : {1, 2})
         m_mainWindow->station(station).setLogWindowSource(

@@ -20,9 +20,7 @@ StationConfig StationConfig::station1()
     c.timeDateCheckBox = QStringLiteral("CheckBox1");
     c.intervalField = QStringLiteral("Edit15");
     c.intervalLabel = QStringLiteral("Label1");
-    c.intervalScrollBar = QStringLiteral("Secs");
     c.brightnessSlider = QStringLiteral("VrSlider1");
-    c.stepGroup = QStringLiteral("RadioGroup1");
     c.temperatureChart = QStringLiteral("Chart1");
     c.temperatureSeries = QStringLiteral("Series1");
     c.humidityChart = QStringLiteral("Chart2");
@@ -34,7 +32,6 @@ StationConfig StationConfig::station1()
     c.topPanel = QStringLiteral("AdvPanel1");
     c.luminosityPanel = QStringLiteral("AdvPanel5");
     c.networkPanel = QStringLiteral("AdvPanel4");
-    c.deviceIdField = QStringLiteral("LabeledEdit3");
     c.ipSetting = QStringLiteral("Orvane IP");
     c.intervalSetting = QStringLiteral("Seconds 1");
     c.sliderSetting = QStringLiteral("Luminosity slider 1");
@@ -67,7 +64,6 @@ StationConfig StationConfig::station2()
     c.intervalField = QStringLiteral("Edit16");
     c.intervalLabel = QStringLiteral("Label2");
     c.brightnessSlider = QStringLiteral("VrSlider2");
-    c.stepGroup = QStringLiteral("RadioGroup2");
     c.temperatureChart = QStringLiteral("Chart3");
     c.temperatureSeries = QStringLiteral("LineSeries2");
     c.humidityChart = QStringLiteral("Chart4");
@@ -79,7 +75,6 @@ StationConfig StationConfig::station2()
     c.topPanel = QStringLiteral("AdvPanel7");
     c.luminosityPanel = QStringLiteral("AdvPanel2");
     c.networkPanel = QStringLiteral("AdvPanel3");
-    c.deviceIdField = QStringLiteral("LabeledEdit9");
     c.ipSetting = QStringLiteral("Orvane IP1");
     c.intervalSetting = QStringLiteral("Seconds 2");
     c.sliderSetting = QStringLiteral("Luminosity slider 2");

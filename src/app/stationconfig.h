@@ -25,9 +25,7 @@ struct StationConfig
     QString timeDateCheckBox;
     QString intervalField;
     QString intervalLabel;
-    QString intervalScrollBar; // empty: the station has none
     QString brightnessSlider;
-    QString stepGroup;
     QString temperatureChart;
     QString temperatureSeries;
     QString humidityChart;
@@ -39,7 +37,6 @@ struct StationConfig
     QString topPanel;
     QString luminosityPanel;
     QString networkPanel;
-    QString deviceIdField;
 
     // Stored settings under the program key.
     QString ipSetting;

@@ -48,11 +48,9 @@ ShadowButton *addButton(QWidget *group, const QString &name, const QString &capt
 
 } // namespace
 
-ProvisioningPanel::ProvisioningPanel(QWidget *networkPanel, QLineEdit *deviceIdField,
-                                     Messages &messages, QObject *parent)
+ProvisioningPanel::ProvisioningPanel(QWidget *networkPanel, Messages &messages, QObject *parent)
     : QObject(parent)
     , m_messages(messages)
-    , m_deviceIdField(deviceIdField)
 {
     m_comPort.setParent(this);
     m_portCloseTimer.setParent(this);
@@ -73,7 +71,6 @@ ProvisioningPanel::ProvisioningPanel(QWidget *networkPanel, QLineEdit *deviceIdF
     m_saveButton
         = addButton(m_group, QStringLiteral("VrShadowButton4"), QStringLiteral("Save settings"),
                     QStringLiteral("Send custom data thrugh | usb to device"), 154);
-    BalloonHints::setHint(m_deviceIdField, QStringLiteral("Device ID in your network"));
 
     connect(m_setupButton, &QPushButton::clicked, this, &ProvisioningPanel::VrShadowButton3Click);
     connect(m_saveButton, &QPushButton::clicked, this, &ProvisioningPanel::VrShadowButton4Click);
@@ -83,8 +80,7 @@ ProvisioningPanel::ProvisioningPanel(QWidget *networkPanel, QLineEdit *deviceIdF
 
 QString ProvisioningPanel::frame() const
 {
-    return ProvisioningFrame(m_ssidField->text(), m_deviceIdField->text(),
-                             m_passPhraseField->text());
+    return ProvisioningFrame(m_ssidField->text(), DeviceId, m_passPhraseField->text());
 }
 
 void ProvisioningPanel::VrShadowButton3Click()

@@ -23,10 +23,11 @@ class ProvisioningPanel : public QObject
 public:
     static constexpr auto PortCloseDelay = std::chrono::milliseconds(100);
 
-    // Builds the group at the top of networkPanel; deviceIdField is the
-    // hidden field whose text the frame carries between the marks.
-    ProvisioningPanel(QWidget *networkPanel, QLineEdit *deviceIdField, Messages &messages,
-                      QObject *parent = nullptr);
+    // The device ID every frame carries between the marks.
+    static inline const QString DeviceId = QStringLiteral("Orvane");
+
+    // Builds the group at the top of networkPanel.
+    ProvisioningPanel(QWidget *networkPanel, Messages &messages, QObject *parent = nullptr);
 
     // "Serial setup": the set-up dialog, modal; OK changes the settings the
     // next open applies.
@@ -54,7 +55,6 @@ private:
     QGroupBox *m_group = nullptr;
     QLineEdit *m_ssidField = nullptr;
     QLineEdit *m_passPhraseField = nullptr;
-    QLineEdit *m_deviceIdField = nullptr;
     QPushButton *m_setupButton = nullptr;
     QPushButton *m_saveButton = nullptr;
 };

@@ -173,7 +173,6 @@ private slots:
                 {c.saveIpButton, "Save IP address", "Write network settings to registry", true},
                 {c.resetButton, "Reset module", "Reset module", true},
                 {c.connectButton, "DisConnected", "Connect/Disconnect network", true},
-                {c.stepGroup, nullptr, "", false},
             };
             for (const auto &row : rows)
                 QTest::addRow("%d %s", c.number, qPrintable(row.name))
@@ -294,7 +293,7 @@ private slots:
             QVERIFY2(onTheTab.contains(QLatin1String(name)) == (tab == 0), name);
 
         // And every control the user can reach on this tab is in the walk.
-        const ClockStation &s = f.station(tab + 1);
+        const StationPage &s = f.station(tab + 1);
         for (QWidget *control : std::initializer_list<QWidget *> {
                  s.connectButton(),
                  s.resetButton(),
@@ -493,9 +492,9 @@ private slots:
                 whileOpen = met();
                 dialog->reject();
             });
-            main.SpeedButton3Click();
+            main.showPrintSettings();
         } else if (window == "log window") {
-            main.OpenLogClick();
+            main.showLog();
             whileOpen = met();
             f.program->logWindow(1).close();
         } else if (window == "balloon") {

@@ -18,16 +18,16 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QLockFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(f.window().pageControl()->tabText(0), QStringLiteral("Clock 1"));
         QCOMPARE(f.window().pageControl()->tabText(1), QStringLiteral("Clock 2"));
         for (int n : {1, 2}) {
-            ClockStation &s = f.station(n);
+            StationPage &s = f.station(n);
             QCOMPARE(s.linkState(), QStringLiteral("DisConnected"));
             QCOMPARE(s.intervalField()->text(), QStringLiteral("10"));
             QCOMPARE(s.brightnessSlider()->value(), 49);
@@ -265,7 +265,7 @@ private slots:
         f.settings.WriteSetting("Orvane", setting, stored);
 
         f.start();
-        ClockStation &s = f.station(stationNumber);
+        StationPage &s = f.station(stationNumber);
         QCOMPARE(f.messages.shown, shown);
         QCOMPARE(s.brightnessSlider()->value(), slider);
         QCOMPARE(s.intervalField()->text(), interval);
@@ -380,7 +380,7 @@ private slots:
             = accessibleTree(QAccessible::queryAccessibleInterface(&f.window()));
 
         for (int n : {1, 2}) {
-            ClockStation &s = f.station(n);
+            StationPage &s = f.station(n);
             s.temperatureChart()->addPoint(1, 20, Qt::red);
             s.humidityChart()->addPoint(1, 50, Qt::green);
             s.humidityZoomBar()->setValue(90);
@@ -396,9 +396,8 @@ private slots:
                 {s.humidityZoomBar(), "Zoom Humidity", 90},
             };
             for (const auto &w : wanted) {
-                const auto node = std::find_if(tree.begin(), tree.end(), [&](auto *i) {
-                    return i->object() == w.control;
-                });
+                const auto node = std::find_if(tree.begin(), tree.end(),
+                                               [&](auto *i) { return i->object() == w.control; });
                 QVERIFY2(node != tree.end(), qPrintable(w.name));
                 QCOMPARE((*node)->text(QAccessible::Name), w.name);
                 if (w.value < 0)
@@ -422,20 +421,14 @@ private slots:
             QCOMPARE(s.temperatureChart()->pointCount(), 1);
         }
 
-        // Hidden members hold texts for the rules; they are no controls to read out.
-        QList<QObject *> hidden;
-        for (int n : {1, 2}) {
-            ClockStation &s = f.station(n);
-            hidden << s.stepGroup();
-            if (s.intervalScrollBar())
-                hidden << s.intervalScrollBar();
-            hidden += s.stepGroup()->findChildren<QObject *>();
-        }
-        const QStringList hiddenNames = {"Edit2", "Edit3",  "Edit13", "Edit14",       "Edit17",
-                                         "Edit18", "Secs", "Lum",    "LabeledEdit3", "LabeledEdit9",
-                                         "RadioGroup1", "RadioGroup2"};
+        // What the rules keep (frame, date, last command, step, device ID) is
+        // held in members, not in controls a screen reader could meet.
+        const QStringList hiddenNames
+            = {"Edit2", "Edit3", "Edit13",       "Edit14",       "Edit17",      "Edit18",
+               "Secs",  "Lum",   "LabeledEdit3", "LabeledEdit9", "RadioGroup1", "RadioGroup2"};
+        for (const QString &name : hiddenNames)
+            QVERIFY2(!f.window().findChild<QObject *>(name), qPrintable(name));
         for (QAccessibleInterface *node : tree) {
-            QVERIFY2(!hidden.contains(node->object()), qPrintable(node->text(QAccessible::Name)));
             if (node->object())
                 QVERIFY2(!hiddenNames.contains(node->object()->objectName()),
                          qPrintable(node->object()->objectName()));
@@ -448,7 +441,7 @@ private slots:
     {
         ProgramFixture f;
         f.start();
-        ClockStation &s = f.station(1);
+        StationPage &s = f.station(1);
         s.setHost(QStringLiteral("127.0.0.251")); // nothing listens there: refused at once
 
         // The press action clicks a moment later; the refused attempts then run their course.
@@ -478,11 +471,11 @@ private slots:
         ProgramFixture f;
         f.start();
         f.window().pageControl()->setCurrentIndex(1);
-        f.window().OpenLogClick();
+        f.window().showLog();
         QVERIFY(f.program->logWindow(2).isVisible());
         QVERIFY(!f.program->logWindow(1).isVisible());
         f.window().pageControl()->setCurrentIndex(0);
-        f.window().OpenLogClick();
+        f.window().showLog();
         QVERIFY(f.program->logWindow(1).isVisible());
     }
 

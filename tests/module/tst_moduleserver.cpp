@@ -31,7 +31,7 @@ ModuleOptions optionsFor(int n, ModuleOptions::Hostile hostile = ModuleOptions::
     return options;
 }
 
-void connectTo(ClockStation &s, const ModuleServer &server)
+void connectTo(StationPage &s, const ModuleServer &server)
 {
     s.setHost(server.serverAddress().toString());
     s.connectButton()->click();
@@ -65,7 +65,7 @@ private slots:
 
         ProgramFixture f;
         f.start();
-        ClockStation &s = f.station(1);
+        StationPage &s = f.station(1);
         s.setSliderPosition(70);
         connectTo(s, server);
         QTRY_VERIFY(sessionOf(server, 0));
@@ -159,7 +159,7 @@ private slots:
         QVERIFY2(server.start(error), qPrintable(error));
         ProgramFixture f;
         f.start();
-        ClockStation &s = f.station(1);
+        StationPage &s = f.station(1);
         s.setHost(server.serverAddress().toString());
 
         s.connectButton()->click();

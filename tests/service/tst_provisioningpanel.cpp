@@ -433,11 +433,6 @@ private slots:
                  QStringLiteral("Set and save virtual |  port seting"));
         QCOMPARE(BalloonHints::hintOf(p.saveButton()),
                  QStringLiteral("Send custom data thrugh | usb to device"));
-        QLineEdit *deviceId = f.station(1).deviceIdField();
-        QCOMPARE(deviceId->objectName(), QStringLiteral("LabeledEdit3"));
-        QCOMPARE(deviceId->text(), QStringLiteral("Orvane"));
-        QVERIFY(deviceId->isHidden());
-        QCOMPARE(f.station(2).deviceIdField()->objectName(), QStringLiteral("LabeledEdit9"));
     }
 };
 

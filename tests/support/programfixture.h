@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/appservices.h"
-#include "app/clockstation.h"
+#include "app/stationpage.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "base/timeformat.h"
@@ -39,7 +39,7 @@ public:
     }
 
     MainWindow &window() const { return program->mainWindow(); }
-    ClockStation &station(int number) const { return program->mainWindow().station(number); }
+    StationPage &station(int number) const { return program->mainWindow().station(number); }
 
     QString read(const QString &name)
     {

@@ -17,7 +17,7 @@ inline QByteArray twice(const QString &command)
 inline void connectStation(ProgramFixture &f, FakeClockModule &module, int number)
 {
     QVERIFY(module.listen());
-    ClockStation &s = f.station(number);
+    StationPage &s = f.station(number);
     s.setHost(module.address().toString());
     s.connectButton()->click();
     QCOMPARE(s.linkState(), QStringLiteral("Trying to connect.."));

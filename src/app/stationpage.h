@@ -16,28 +16,28 @@ class AnalogClock;
 class DialMeter;
 class LogGrid;
 class LogWindow;
-class QButtonGroup;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 class QSlider;
 class QWidget;
 class StationChart;
 class ZoomBar;
 struct AppServices;
+struct StationPageLayout;
 struct ReadingFrame;
 
-// One clock station: the controls, link, tick and counters that drive one
-// clock module. Both tabs are instances of this class; StationConfig holds
-// the few differences.
+// One clock station's tab: its controls, wired to the station's link
+// (StationLink) and tick (StationSampler), and the consumers of its minute
+// sample on the page (charts, log table). Both tabs are instances of this
+// class; StationConfig holds the few differences, StationPageLayout where
+// each control sits.
 //
 // Every rule here may raise a TellarinError. Rules set off by the program
 // (start-up, another rule) let it travel to their caller; rules set off by
 // the user or a notification end there and show it (runAction()).
-class ClockStation : public QObject
+class StationPage : public QObject
 {
     Q_OBJECT
 
@@ -46,9 +46,9 @@ public:
     static inline const QString TryingToConnect = QStringLiteral("Trying to connect..");
     static inline const QString Connected = QStringLiteral("Connected");
 
-    ClockStation(const StationConfig &config, AppServices &services, QWidget *page,
-                 QObject *parent = nullptr);
-    ~ClockStation() override;
+    StationPage(const StationConfig &config, AppServices &services, QWidget *page,
+                QObject *parent = nullptr);
+    ~StationPage() override;
 
     const StationConfig &config() const { return m_config; }
 
@@ -85,22 +85,20 @@ public:
     void send(const QString &command);
 
     // Actions and rules, by role.
-    void connectAction();
-    void resetAction();
-    void saveIpAction();
-    void sliderChangeRule();
-    void stepGroupClickRule();
-    void timeSetAction();
-    void timeAndDateAction();
-    void intervalRule();
-    void intervalScrollBarChange();
-    void temperatureZoomAction();
+    void toggleConnection();
+    void resetModule();
+    void saveAddress();
+    void applyBrightness();
+    void sendTime();
+    void sendTimeAndDate();
+    void applyInterval();
+    void zoomTemperatureChart();
     // The temperature chart's span, which is also when both charts are emptied.
     void setTemperatureSpan(double minutes);
-    void humidityZoomAction();
-    void clearTemperatureAction();
-    void clearHumidityAction();
-    void clearLogAction();
+    void zoomHumidityChart();
+    void clearTemperatureChart();
+    void clearHumidityChart();
+    void clearLog();
 
     // Station counters.
     int minuteCounter() const { return m_sampler.minuteCounter(); }
@@ -109,7 +107,9 @@ public:
     int lastHumiditySample() const { return m_sampler.lastHumiditySample(); }
     int linkErrorCounter() const { return m_link.failureCount(); }
 
-    int stepGroupIndex() const;
+    // The brightness step chosen, of five from "100% " to "OFF": nothing
+    // offers a choice, so it stays at "OFF", and is stored at close.
+    int brightnessStep() const { return m_brightnessStep; }
 
     // Members, by role.
     QPushButton *connectButton() const { return m_connectButton; }
@@ -118,7 +118,6 @@ public:
     QPushButton *saveIpButton() const { return m_saveIpButton; }
     // Station 1's network panel leaves room at its top for the serial group.
     QWidget *networkPanel() const { return m_networkPanel; }
-    QLineEdit *deviceIdField() const { return m_deviceIdField; }
     QLineEdit *temperatureField() const { return m_temperatureField; }
     QLineEdit *humidityField() const { return m_humidityField; }
     DialMeter *temperatureMeter() const { return m_temperatureMeter; }
@@ -130,9 +129,7 @@ public:
     QPushButton *timeSetButton() const { return m_timeSetButton; }
     QCheckBox *timeDateCheckBox() const { return m_timeDateCheckBox; }
     QLineEdit *intervalField() const { return m_intervalField; }
-    QScrollBar *intervalScrollBar() const { return m_intervalScrollBar; }
     QSlider *brightnessSlider() const { return m_brightnessSlider; }
-    QGroupBox *stepGroup() const { return m_stepGroup; }
     StationChart *temperatureChart() const { return m_temperatureChart; }
     StationChart *humidityChart() const { return m_humidityChart; }
     ZoomBar *temperatureZoomBar() const { return m_temperatureZoomBar; }
@@ -143,6 +140,7 @@ public:
 
 private:
     void buildControls(QWidget *page);
+    void buildNetworkPanel(QWidget *page, const StationPageLayout &at);
     void wireControls();
     void wireSocket();
     void wireSampler();
@@ -151,7 +149,7 @@ private:
     void logSample(const Sample &sample);
 
     // Runs a rule set off by the user or a notification.
-    void userAction(void (ClockStation::*rule)());
+    void userAction(void (StationPage::*rule)());
 
     void onLinkStateChanged(StationLink::State state);
     void showFrame(const ReadingFrame &frame);
@@ -171,7 +169,6 @@ private:
     QLineEdit *m_ipField = nullptr;
     QPushButton *m_saveIpButton = nullptr;
     QWidget *m_networkPanel = nullptr;
-    QLineEdit *m_deviceIdField = nullptr;
     QLineEdit *m_temperatureField = nullptr;
     QLineEdit *m_humidityField = nullptr;
     DialMeter *m_temperatureMeter = nullptr;
@@ -181,10 +178,7 @@ private:
     QPushButton *m_timeSetButton = nullptr;
     QCheckBox *m_timeDateCheckBox = nullptr;
     QLineEdit *m_intervalField = nullptr;
-    QScrollBar *m_intervalScrollBar = nullptr;
     QSlider *m_brightnessSlider = nullptr;
-    QGroupBox *m_stepGroup = nullptr;
-    QButtonGroup *m_stepButtons = nullptr;
     StationChart *m_temperatureChart = nullptr;
     StationChart *m_humidityChart = nullptr;
     ZoomBar *m_temperatureZoomBar = nullptr;
@@ -196,4 +190,5 @@ private:
 
     int m_nextLogRow = 1;
     QString m_lastTimeDateCommand;
+    int m_brightnessStep = 4;
 };
