@@ -2,6 +2,8 @@
 
 #include "base/timeformat.h"
 
+#include <QString>
+
 class FileDialogs;
 class Messages;
 class PcClock;
@@ -18,4 +20,6 @@ struct AppServices
     TimeFormat timeFormat;
     FileDialogs &fileDialogs;
     PrinterDialog &printerDialog;
+    // Where each station's samples are journaled; empty keeps no journal.
+    QString journalFolder {};
 };

@@ -7,6 +7,7 @@
 #include "app/signalcloser.h"
 #include "base/pcclock.h"
 #include "base/timeformat.h"
+#include "log/journalpaths.h"
 #include "settings/settingsstore.h"
 
 #include <QApplication>
@@ -23,8 +24,13 @@ int main(int argc, char *argv[])
     SystemClock clock;
     QtFileDialogs fileDialogs;
     QtPrinterDialog printerDialog;
-    AppServices services {settings, messages, clock, TimeFormat::fromLocale(), fileDialogs,
-                          printerDialog};
+    AppServices services {settings,
+                          messages,
+                          clock,
+                          TimeFormat::fromLocale(),
+                          fileDialogs,
+                          printerDialog,
+                          defaultJournalFolder()};
 
     Program program(services);
     SignalCloser closer(&program.mainWindow(), [&messages] { messages.writeToStandardError(); });

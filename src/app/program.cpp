@@ -1,7 +1,9 @@
 #include "program.h"
 
+#include "app/appservices.h"
 #include "app/stationpage.h"
 #include "app/mainwindow.h"
+#include "app/samplejournal.h"
 #include "log/logwindow.h"
 #include "widgets/balloonhints.h"
 #include "widgets/formfonts.h"
@@ -35,6 +37,17 @@ Program::Program(AppServices &services)
     for (int station : {1, 2})
         m_mainWindow->station(station).setLogWindowSource(
             [this, station] { return &logWindow(station); });
+
+    // Asked after the creation steps, which seed the settings on a first run.
+    if (!services.journalFolder.isEmpty() && SampleJournal::isEnabled(services.settings)) {
+        m_journal = std::make_unique<SampleJournal>(services.journalFolder, services.messages);
+        for (int station : {1, 2}) {
+            QObject::connect(
+                &m_mainWindow->station(station).sampler(), &StationSampler::sampleTaken,
+                m_mainWindow.get(),
+                [this, station](const Sample &sample) { m_journal->append(station, sample); });
+        }
+    }
 
     // Closing the main window ends the program; the log windows go with it.
     QObject::connect(m_mainWindow.get(), &MainWindow::closed, m_mainWindow.get(), [this] {

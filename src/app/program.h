@@ -6,6 +6,7 @@
 class BalloonHints;
 class LogWindow;
 class MainWindow;
+class SampleJournal;
 struct AppServices;
 
 // The program's three windows: the main window (with its creation steps),
@@ -24,10 +25,14 @@ public:
     // Builds the station's log window if need be.
     LogWindow &logWindow(int station);
     BalloonHints &hints() const { return *m_hints; }
+    // Null when the journal is off.
+    SampleJournal *journal() const { return m_journal.get(); }
 
 private:
     // Made first so it watches every window from its first event.
     std::unique_ptr<BalloonHints> m_hints;
+    // Outlives the stations whose samples it takes.
+    std::unique_ptr<SampleJournal> m_journal;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::array<std::unique_ptr<LogWindow>, 2> m_logWindows;
 };

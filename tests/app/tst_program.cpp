@@ -1,6 +1,11 @@
 #include "app/pagecontrol.h"
+#include "app/samplejournal.h"
 #include "app/signalcloser.h"
 #include "app/stationtabbar.h"
+#include "base/errordisplay.h"
+#include "link/readingframe.h"
+#include "log/journalline.h"
+#include "log/journalreader.h"
 #include "log/loggrid.h"
 #include "log/logprintactions.h"
 #include "log/logwindow.h"
@@ -595,6 +600,65 @@ private slots:
         QCOMPARE(grid1->Cells(0, 1), QStringLiteral("two"));
         QCOMPARE(f.fileDialogs.requests.size(), 3);
         QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    // From a module's reading to the journal of its station, and from the
+    // journal back into a log table as the live table shows it.
+    void eachStationJournalsItsSamples()
+    {
+        ProgramFixture f;
+        // Past the top of the hour, whose commands would say "Not connected".
+        f.clock.instant = QDateTime(QDate(2026, 12, 13), QTime(10, 1, 0));
+        f.start();
+        QVERIFY(f.program->journal());
+        StationPage &two = f.station(2);
+        const auto tickBoth = [&f] {
+            for (int number : {1, 2})
+                runAction(f.messages, [&] { f.station(number).sampler().tick(); });
+        };
+        two.sampler().takeFrame(ReadingFrame::parse(QStringLiteral("23.4 56")));
+        tickBoth();
+        f.clock.instant = f.clock.instant.addSecs(60);
+        two.sampler().takeFrame(ReadingFrame::parse(QStringLiteral("ab.c 57")));
+        tickBoth();
+        // Only the minute whose temperature is no number is reported, as ever.
+        QCOMPARE(f.messages.takeAll(),
+                 QStringList {"error: 'ab,c' is not a valid floating point value."});
+
+        const QDateTime first(QDate(2026, 12, 13), QTime(10, 1, 0));
+        const QDateTime second = first.addSecs(60);
+        const auto line = [](const Sample &sample) {
+            return JournalLine::fromSample(sample)->toBytes();
+        };
+        const QByteArray header = JournalLine::Header.toByteArray();
+        QCOMPARE(fileBytes(f.directory.filePath("journal/clock1-2026-12.csv")),
+                 header + line({first, "0,0", 0.0, 0}) + line({second, "0,0", 0.0, 0}));
+        QCOMPARE(fileBytes(f.directory.filePath("journal/clock2-2026-12.csv")),
+                 header + line({first, "23,4", 23.4, 56}) + line({second, "ab,c", {}, 56}));
+
+        // Opened under its filter, the journal gives the live table's rows.
+        LogGrid *live = f.program->logWindow(2).grid();
+        LogGrid opened;
+        JournalReader(opened, f.services.timeFormat)
+            .load(f.directory.filePath("journal/clock2-2026-12.csv"));
+        QCOMPARE(opened.RowCount(), live->RowCount());
+        for (int row = 1; row < live->RowCount(); ++row) {
+            for (int column = 0; column < 4; ++column)
+                QCOMPARE(opened.Cells(column, row), live->Cells(column, row));
+        }
+    }
+
+    void theSettingsTurnTheJournalOff()
+    {
+        ProgramFixture f;
+        QVERIFY(f.settings.withKey(QStringLiteral("Orvane"), [](RegistryHive &hive) {
+            hive.setValue(QStringLiteral("Orvane"), RegistryValue::dword("Journal", 0));
+        }));
+        f.clock.instant = QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0));
+        f.start();
+        QVERIFY(!f.program->journal());
+        f.station(1).sampler().tick();
+        QVERIFY(!QFile::exists(f.directory.filePath("journal")));
     }
 
     void terminationSignalClosesLikeTheCloseBox()

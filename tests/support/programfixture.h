@@ -17,13 +17,20 @@
 #include <memory>
 
 // The whole program on a private hive, a still clock, failures waited out
-// for no time at all, recorded message boxes and scripted file dialogs.
+// for no time at all, recorded message boxes and scripted file dialogs; its
+// sample journal goes to journal/ beside the hive.
 class ProgramFixture
 {
 public:
     explicit ProgramFixture(const TimeFormat &format
                             = TimeFormat(QStringLiteral("%H:%M:%S"), QStringLiteral("%d/%m/%Y")))
-        : services {settings, messages, clock, format, fileDialogs, printerDialog}
+        : services {settings,
+                    messages,
+                    clock,
+                    format,
+                    fileDialogs,
+                    printerDialog,
+                    directory.filePath(QStringLiteral("journal"))}
     {
         printerDialog.outputFile = directory.filePath(QStringLiteral("printout.pdf"));
     }
