@@ -1,59 +1,95 @@
-// Parses settings files of about 1 KB, 1 MB and 10 MB, each shaped three ways
-// (many keys, one key with many values, one huge binary value), and prints how
-// long parsing takes against reading the same file into memory, measured in
-// the same run. The goal is a ratio of at most 10.
+// Times the settings parser against absolute budgets, since the file is read
+// only at start and before each write: a 4 KB file shaped like the program's
+// own parses in under 1 ms; a file of the largest size the store reads (16 MB)
+// in under 1 s, in each shape a hostile hand could give it; and the time per
+// byte at 16 MB is within 2x of that at 1 MB, so the cost stays linear.
+// Prints the figures with the peak memory of a parse; exits with 1 when a
+// budget is missed.
+
+#include "processmemory.h"
 
 #include "settings/registryhive.h"
+#include "settings/settingsstore.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <functional>
+#include <malloc.h>
+#include <optional>
 #include <vector>
 
 namespace {
 
 const QByteArray Header = "Windows Registry Editor Version 5.00\n\n";
+constexpr qsizetype MiB = 1024 * 1024;
 
-// Keys like the program's own, numbered, until the file reaches the size.
+// Records appended to the file for as long as it stays within the size.
+template<typename Record> QByteArray filled(QByteArray file, qsizetype size, Record record)
+{
+    for (int i = 0;; ++i) {
+        const QByteArray next = record(i);
+        if (file.size() + next.size() > size)
+            return file;
+        file += next;
+    }
+}
+
+// The program's own key and serial settings key, then more stations of the
+// same shape.
+QByteArray programShape(qsizetype size)
+{
+    return filled(Header, size, [](int station) {
+        const QByteArray n = station == 0 ? QByteArray() : " " + QByteArray::number(station);
+        return "[HKEY_CURRENT_USER\\Orvane" + n
+            + "]\n\"First time1\"=\"First time ok\"\n\"Luminosity slider 1\"=\"49\"\n"
+              "\"Luminosity slider 2\"=\"0\"\n\"Date time checked 1\"=\"no\"\n"
+              "\"Date time checked\"=\"no\"\n\"Seconds 1\"=\"10\"\n\"Seconds 2\"=\"10\"\n"
+              "\"Orvane IP\"=\"192.168.1.20\"\n\"Orvane IP1\"=\"0.0.0.0\"\n"
+              "\"Luminosity\"=\"4\"\n\"Luminosity 1\"=\"4\"\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Orvane baud"
+            + n
+            + "\\ComPort1]\n\"Port\"=\"/dev/ttyUSB0\"\n\"BaudRate\"=\"Custom\"\n"
+              "\"CustomBaudRate\"=dword:0003d090\n\"StopBits\"=\"1\"\n\"DataBits\"=\"8\"\n"
+              "\"Parity\"=\"None\"\n\"FlowControl\"=\"None\"\n\n";
+    });
+}
+
 QByteArray manyKeys(qsizetype size)
 {
-    QByteArray file = Header;
-    for (int k = 0; file.size() < size; ++k) {
-        file += "[HKEY_CURRENT_USER\\Software\\Orvane " + QByteArray::number(k) + "\\ComPort1]\n"
-                "\"Port\"=\"/dev/ttyUSB" + QByteArray::number(k % 8) + "\"\n"
-                "\"BaudRate\"=\"9600\"\n\"StopBits\"=\"1\"\n\"DataBits\"=\"8\"\n"
-                "\"Parity\"=\"None\"\n\"FlowControl\"=\"None\"\n"
-                "\"CustomBaudRate\"=dword:0003d090\n\n";
-    }
-    return file;
+    return filled(Header, size, [](int k) {
+        return "[HKEY_CURRENT_USER\\Software\\Key " + QByteArray::number(k) + "]\n\"Value\"=\""
+            + QByteArray::number(k) + "\"\n\n";
+    });
 }
 
 QByteArray manyValues(qsizetype size)
 {
-    QByteArray file = Header + "[HKEY_CURRENT_USER\\Orvane]\n";
-    for (int v = 0; file.size() < size; ++v)
-        file += "\"Luminosity slider " + QByteArray::number(v) + "\"=\"" + QByteArray::number(v % 51 + 49)
-            + "\"\n";
-    return file;
+    return filled(Header + "[HKEY_CURRENT_USER\\Orvane]\n", size, [](int v) {
+        return "\"Value " + QByteArray::number(v) + "\"=\"" + QByteArray::number(v) + "\"\n";
+    });
 }
 
-// One value in regedit's wrapped hex form, three characters a byte.
+// One value in regedit's wrapped hex form: lines of 25 bytes in 80 characters.
 QByteArray hugeValue(qsizetype size)
 {
     RegistryValue value;
     value.name = QStringLiteral("Blob");
     value.kind = RegistryValue::Binary;
-    value.data.resize(std::max<qsizetype>(1, (size - 80) / 3 * 24 / 25));
+    value.data.resize((size - 80) / 80 * 25);
     for (qsizetype i = 0; i < value.data.size(); ++i)
         value.data[i] = char(i * 131 % 251);
     RegistryHive hive;
     hive.setValue(QStringLiteral("Orvane"), value);
     return hive.serialize();
+}
+
+// One key as deep as the file allows, each name of one letter.
+QByteArray deepKey(qsizetype size)
+{
+    const QByteArray start = Header + "[HKEY_CURRENT_USER\\a";
+    return start + QByteArray("\\a").repeated((size - start.size() - 2) / 2) + "]\n";
 }
 
 double threadCpuMicroseconds()
@@ -63,124 +99,97 @@ double threadCpuMicroseconds()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-// How long the work takes, in microseconds of this thread's CPU time, so
-// that other work on a busy machine does not count.
-double microseconds(const std::function<void()> &work)
+struct Measured
 {
-    const double start = threadCpuMicroseconds();
-    work();
-    return threadCpuMicroseconds() - start;
+    double microseconds = 0; // the median parse
+    long peakKilobytes = 0; // above what was in use before the first parse
+};
+
+// In this thread's CPU time, so that other work on a busy machine does not
+// count. What is timed is the parse alone: each hive is let go after its
+// time is taken. Nothing when the file does not parse.
+std::optional<Measured> measure(const QByteArray &file, int runs)
+{
+    Measured measured;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        long before = 0;
+        if (i == 0) {
+            malloc_trim(0);
+            resetPeak();
+            before = statusKilobytes("VmRSS");
+        }
+        const double start = threadCpuMicroseconds();
+        const auto hive = RegistryHive::parse(file);
+        times.push_back(threadCpuMicroseconds() - start);
+        if (i == 0)
+            measured.peakKilobytes = statusKilobytes("VmHWM") - before;
+        if (!hive)
+            return std::nullopt;
+    }
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    measured.microseconds = times.at(size_t(runs / 2));
+    return measured;
 }
 
-double median(std::vector<double> values)
+void print(const char *shape, const QByteArray &file, const Measured &measured,
+           const QByteArray &verdict)
 {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values.at(values.size() / 2);
+    std::printf("%-15s %9lld %11.3f %8.1f %9ld  %s\n", shape, qlonglong(file.size()),
+                measured.microseconds / 1e3, measured.microseconds * 1e3 / double(file.size()),
+                measured.peakKilobytes / 1024, verdict.constData());
+}
+
+QByteArray verdict(bool met)
+{
+    return met ? "met" : "NOT met";
 }
 
 } // namespace
 
-// The shapes that once took tens of seconds, at the sizes they were seen at:
-// a 1 MiB hex value, 20,000 keys, and 64 Ki values in one key.
-QByteArray issueShape(qsizetype which)
-{
-    if (which == 0) {
-        RegistryValue value;
-        value.name = QStringLiteral("Blob");
-        value.kind = RegistryValue::Binary;
-        value.data.resize(1024 * 1024);
-        for (qsizetype i = 0; i < value.data.size(); ++i)
-            value.data[i] = char(i * 131 % 251);
-        RegistryHive hive;
-        hive.setValue(QStringLiteral("Orvane"), value);
-        return hive.serialize();
-    }
-    QByteArray file = Header;
-    if (which == 1) {
-        for (int k = 0; k < 20000; ++k)
-            file += "[HKEY_CURRENT_USER\\Software\\Key " + QByteArray::number(k) + "]\n\"Value\"=\""
-                + QByteArray::number(k) + "\"\n\n";
-        return file;
-    }
-    file += "[HKEY_CURRENT_USER\\Orvane]\n";
-    for (int v = 0; v < 65536; ++v)
-        file += "\"Value " + QByteArray::number(v) + "\"=\"" + QByteArray::number(v) + "\"\n";
-    return file;
-}
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const struct {
+    bool met = true;
+    std::printf("%-15s %9s %11s %8s %9s  %s\n", "shape", "bytes", "parse (ms)", "ns/byte",
+                "peak (MB)", "budget");
+
+    const QByteArray own = programShape(4096);
+    const auto ownTime = measure(own, 2001);
+    if (!ownTime)
+        return 2;
+    met = met && ownTime->microseconds < 1000;
+    print("program's own", own, *ownTime, "under 1 ms: " + verdict(ownTime->microseconds < 1000));
+
+    // A deep key is no shape a hand is likely to give; it shows that the cost
+    // of a path stays linear, and is not held to the time budget.
+    const struct
+    {
         const char *name;
         QByteArray (*make)(qsizetype);
-    } shapes[] = {{"many keys", manyKeys}, {"many values", manyValues}, {"one huge value", hugeValue}};
-    const struct {
-        const char *name;
-        qsizetype size;
+        bool timeBudget;
         int runs;
-    } sizes[] = {{"1 KB", 1000, 2001}, {"1 MB", 1000 * 1000, 41}, {"10 MB", 10 * 1000 * 1000, 9}};
-    bool met = true;
-    // False when the file cannot be written or does not parse.
-    const auto measure = [&](const char *shape, const char *sizeName, const QByteArray &contents,
-                             int runs) {
-        const QString path = dir.filePath(QStringLiteral("registry.reg"));
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(contents) != contents.size())
-            return false;
-        out.close();
-
-        // Each round reads the file, parses it, and parses it and lists its
-        // keys, back to back, and the ratios are taken within the round: the
-        // machine's pace drifting during a run moves both sides of each alike.
-        qsizetype sink = 0;
-        std::vector<double> reads, parses, ratios, listedRatios;
-        for (int i = 0; i < runs; ++i) {
-            const double read = microseconds([&] {
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly))
-                    sink += file.readAll().size();
-            });
-            const double parse = microseconds([&] {
-                const auto hive = RegistryHive::parse(contents);
-                sink += hive ? 1 : -1;
-            });
-            // No part of the program lists a hive's keys; it is printed because
-            // a list of every key is what the tests and the fuzz target read.
-            const double listed = microseconds([&] {
-                const auto hive = RegistryHive::parse(contents);
-                sink += hive ? hive->keys().size() : -1;
-            });
-            reads.push_back(read);
-            parses.push_back(parse);
-            ratios.push_back(parse / read);
-            listedRatios.push_back(listed / read);
-        }
-        if (sink < 0)
-            return false;
-        const double read = median(reads);
-        const double parse = median(parses);
-        const double ratio = median(ratios);
-        met = met && ratio <= 10.0;
-        std::printf("%-16s %-6s %10lld %12.1f %12.1f %7.2f %12.1f\n", shape, sizeName,
-                    qlonglong(contents.size()), read, parse, ratio, median(listedRatios));
-        return true;
-    };
-
-    std::printf("%-16s %-6s %10s %12s %12s %7s %12s\n", "shape", "size", "bytes", "read (us)",
-                "parse (us)", "ratio", "+ key list");
+    } shapes[] = {{"many keys", manyKeys, true, 5},
+                  {"many values", manyValues, true, 5},
+                  {"one huge value", hugeValue, true, 5},
+                  {"one deep key", deepKey, false, 1}};
     for (const auto &shape : shapes) {
-        for (const auto &size : sizes) {
-            if (!measure(shape.name, size.name, shape.make(size.size), size.runs))
-                return 2;
-        }
-    }
-    const char *issueShapes[] = {"1 MiB hex value", "20,000 keys", "64 Ki values"};
-    for (qsizetype which = 0; which < 3; ++which) {
-        if (!measure(issueShapes[which], "", issueShape(which), 21))
+        const QByteArray small = shape.make(MiB);
+        const auto smallTime = measure(small, 4 * shape.runs + 1);
+        const QByteArray large = shape.make(SettingsStore::MaxFileSize);
+        const auto largeTime = measure(large, shape.runs);
+        if (!smallTime || !largeTime)
             return 2;
+        const double perByte = largeTime->microseconds / double(large.size())
+            / (smallTime->microseconds / double(small.size()));
+        const bool fast = largeTime->microseconds < 1e6;
+        met = met && perByte <= 2 && (fast || !shape.timeBudget);
+        print(shape.name, small, *smallTime, "");
+        print(shape.name, large, *largeTime,
+              (shape.timeBudget ? "under 1 s: " + verdict(fast) + "; " : QByteArray())
+                  + QByteArray::number(perByte, 'f', 2)
+                  + "x the time per byte at 1 MB, at most 2x: " + verdict(perByte <= 2));
     }
-    std::printf("goal (parse at most 10x read): %s\n", met ? "met" : "NOT met");
-    return 0;
+    std::printf("budgets: %s\n", verdict(met).constData());
+    return met ? 0 : 1;
 }

@@ -11,15 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file
         = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto hive = RegistryHive::parse(file);
-    // A file of ASCII only is read from its bytes, any other decoded first; a
-    // non-ASCII comment after the first line must change nothing.
-    if (const qsizetype firstBreak = file.indexOf('\n'); firstBreak >= 0) {
-        QByteArray decoded = file;
-        decoded.insert(firstBreak + 1, "; \xC3\xA9\n");
-        const auto other = RegistryHive::parse(decoded);
-        if (hive.has_value() != other.has_value() || (hive && !(*hive == *other)))
-            std::abort();
-    }
     if (!hive)
         return 0;
     const QByteArray written = hive->serialize();

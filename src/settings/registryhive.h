@@ -7,18 +7,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 
 #include <optional>
-#include <span>
-#include <vector>
 
 // The current user's hive as held in a file in the text syntax of exported
 // registry files: ordered keys below HKEY_CURRENT_USER, each with its ordered
 // values. Key paths ("Software\\Orvane baud\\ComPort1") and value names match
 // without regard to letter case and keep the case they were first written with.
-// Parsing and every lookup take time in proportion to the text involved, so a
-// huge hand-made file costs what reading it costs, not its square.
+// Parsing takes time in proportion to the file, and a lookup to the names it
+// is given, however many keys and values there are.
 class RegistryHive
 {
 public:
@@ -49,112 +46,61 @@ public:
     // and free of control characters; one trailing backslash is tolerated.
     static bool isValidKeyPath(const QString &path);
 
-    // The same keys with the same values in the same order; the indexes follow.
+    // The same keys with the same values in the same order.
     bool operator==(const RegistryHive &other) const;
 
 private:
-    // Names found by the hash of their case-folded form: the first entry of a
-    // hash is in `first`; the rare others sharing it are searched in order.
-    struct NameIndex
-    {
-        QList<size_t> hashes; // by position
-        QHash<size_t, qsizetype> first;
-        bool shared = false; // some hash is held by two different names
-    };
-    // A key's values once built.
-    struct Values
-    {
-        QList<RegistryValue> values;
-        NameIndex byName;
-    };
-    // A key path that exists, with or without a section of its own: a key
-    // exists when a key below it has a section. Its path is a slice of
-    // m_source or, when pathSize is negative, one of m_ownedPaths. Offsets in
-    // the file take 32 bits: a larger file is read the eager way.
-    struct Entry
-    {
-        quint32 pathStart = 0;
-        qint32 pathSize = 0;
-        qint32 key = -1; // its section in m_keys
-    };
-    // A stretch of the file below a section header, checked but not built.
-    struct Body
-    {
-        qint32 start = 0;
-        qint32 end = 0;
-        qint32 next = -1;
-    };
-    // A key with a section, in the order written. The values of the file
-    // not built yet are the first section's, in bodyStart..bodyEnd, and
-    // those of any later section of the same key, through m_moreBodies.
+    // A key with a section of its own, as it is written out.
     struct Key
     {
-        qint32 entry = 0;
-        qint32 bodyStart = -1;
-        qint32 bodyEnd = -1;
+        QString path;
+        QList<RegistryValue> values;
     };
-    // A path's prefixes (the path itself last): their hashes and lengths.
-    struct Prefix
+    // A key path, case-folded: the first `size` characters of `text`, which
+    // may go on with a key below it, so that a path and its parents share one
+    // text. Its hash is taken name by name, each going on from its parent's,
+    // so a whole path and its parents cost one pass.
+    struct FoldedPath
     {
-        quint64 hash;
-        qsizetype size;
-        quint32 shortHash() const { return quint32(hash); }
+        size_t hash = 0;
+        QString text;
+        qsizetype size = 0;
+        bool operator==(const FoldedPath &other) const;
+        friend size_t qHash(const FoldedPath &path, size_t) { return path.hash; }
     };
-    using Prefixes = QVarLengthArray<Prefix, 16>;
+    // A value's name, case-folded, and its key's section.
+    struct ValueName
+    {
+        ValueName(qsizetype section, QStringView name);
+        size_t hash = 0; // compared first
+        qsizetype section = 0;
+        QString folded;
+        bool operator==(const ValueName &) const = default;
+        friend size_t qHash(const ValueName &name, size_t) { return name.hash; }
+    };
 
-    bool parseAscii(qsizetype from, qsizetype brackets);
-    template<typename View>
-    bool parseText(View text);
-    // The key with the file's values built.
-    const Values &builtKey(qint32 index) const;
-    Values &valuesForWriting(qint32 index);
-    void addBody(qint32 key, qint32 start, qint32 end);
-    // The same for a key named in an earlier section too.
-    void addLaterBody(qint32 key, qint32 start, qint32 end);
-
-    template<typename NameAt>
-    static qsizetype findName(const NameIndex &index, QStringView name, size_t hash,
-                              NameAt nameAt);
-    static void addName(NameIndex &index, size_t hash);
-
-    void prefixes(QStringView normalizedPath, Prefixes &out) const;
-    // The entry of a path by its hash (see prefixes()); when missing, where
-    // addEntry() may put it goes to `freeSlot`.
-    template<typename Path>
-    qint32 findEntry(quint32 hash, Path path, size_t *freeSlot = nullptr) const;
-    qint32 findEntry(QStringView normalizedPath) const;
-    qint32 addEntry(quint32 hash, const Entry &entry, size_t freeSlot);
-    // Doubles the slots and puts one more in.
-    void growSlots(quint64 slotValue);
-    qint32 addOwnedEntry(quint32 hash, QStringView path);
-    qint32 keyOf(qint32 entry);
-    QString entryPath(qint32 entry) const;
+    // HKEY_CURRENT_USER, then each parent of a path, then the path itself.
+    template<typename Visit> static void forEachFoldedPath(const QString &path, Visit visit);
+    // The whole path of forEachFoldedPath().
+    static FoldedPath foldedPath(const QString &path);
+    // Enters a valid, normalized path and its parents; those missing get a
+    // section of their own when asked to. Gives where the path's section is.
+    qsizetype &enterPath(const QString &path, bool sectionsForNew);
     // The section of a valid, normalized path, added (without parent
     // sections) when missing.
-    qint32 sectionFor(const QString &normalizedPath);
-    // The same for a path of the file, given by its prefixes, of which the
-    // first `known` are entered already.
-    qint32 sectionForSlice(qint32 start, std::span<const Prefix> prefixes, size_t known);
-    // The same, not inlined.
-    qint32 enterSlice(qint32 start, std::span<const Prefix> prefixes, size_t known);
-    const Values *findKey(const QString &path) const;
-    Values &keyForWriting(const QString &path);
-    static void putValue(Values &key, const RegistryValue &value);
+    qsizetype sectionFor(const QString &path);
+    qsizetype addSection(const QString &path);
+    // -1 when the key is missing or has no section.
+    qsizetype findSection(const QString &path) const;
+    void putValue(qsizetype section, RegistryValue value);
 
-    // A file that is all ASCII is kept, and its values are built when a key
-    // is first used: parsing then costs little more than reading. Building
-    // changes nothing that can be seen, hence mutable.
-    QByteArray m_source;
-    quint64 m_seed = QHashSeed::globalSeed();
-    std::vector<Entry> m_entries {Entry {}}; // the first is HKEY_CURRENT_USER
-    // Open addressing by the hash of the path: the hash in the high half, the
-    // entry index + 1 in the low; 0 when free.
-    std::vector<quint64> m_slots;
-    QList<QString> m_ownedPaths;
-    std::vector<Body> m_moreBodies;
-    QHash<qint32, qint32> m_latestBody; // by key, in m_moreBodies
-    mutable std::vector<Key> m_keys;
-    // Built values, by key once any is built.
-    mutable std::vector<qint32> m_builtOf;
-    mutable std::vector<Values> m_built;
+    // The sections in the order they were first written or created.
+    QList<Key> m_keys;
+    // Every key that exists: its section, or -1 for one that exists only
+    // through a key below it. Each hash starts from the run's seed, so no
+    // file can be made of paths or names that collide; a stored hash spares
+    // reading the text again when comparing and growing.
+    QHash<FoldedPath, qsizetype> m_keyAt;
+    // Where each value is in its key's list.
+    QHash<ValueName, qsizetype> m_valueAt;
 };

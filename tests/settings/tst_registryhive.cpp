@@ -136,8 +136,8 @@ private slots:
     }
 
     // A key takes the letter case of its own section, or of the call that
-    // gives it one, not that of a key below it met first; read from bytes
-    // or decoded alike.
+    // gives it one, not that of a key below it met first; in a file of
+    // ASCII or not alike.
     void keyTakesCaseOfItsOwnSection_data()
     {
         QTest::addColumn<QByteArray>("comment");
@@ -153,8 +153,43 @@ private slots:
                                           "[HKEY_CURRENT_USER\\Software]\n");
         QVERIFY(hive);
         hive->setValue("SOFTWARE\\ORVANE", RegistryValue::string("a", "b"));
-        QCOMPARE(hive->keys(), (QStringList {"software\\orvane\\ComPort1", "Software",
-                                             "SOFTWARE\\ORVANE"}));
+        QCOMPARE(hive->keys(),
+                 (QStringList {"software\\orvane\\ComPort1", "Software", "SOFTWARE\\ORVANE"}));
+    }
+
+    // Names are the same when a case-insensitive compare says so, code point
+    // by code point: supplementary planes included, half a surrogate pair
+    // being only itself, and no letter turned into two.
+    void namesMatchAsCaseInsensitiveCompare_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ascii") << "Port"
+                               << "pORT" << true;
+        QTest::newRow("latin-1") << QString::fromUtf8("Grüße") << QString::fromUtf8("GRÜßE")
+                                 << true;
+        QTest::newRow("kelvin sign") << QString::fromUtf8("K") << "k" << true;
+        QTest::newRow("deseret") << QString::fromUtf8("𐐀x") << QString::fromUtf8("𐐨X") << true;
+        QTest::newRow("sharp s is not ss") << QString::fromUtf8("straße") << "STRASSE" << false;
+        QTest::newRow("lone surrogates")
+            << "A" + QString(QChar(0xdc00)) << "A" + QString(QChar(0xdc01)) << false;
+    }
+
+    void namesMatchAsCaseInsensitiveCompare()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
+        RegistryHive hive;
+        hive.setValue(Program, RegistryValue::string(written, "1"));
+        hive.setValue(written, RegistryValue::string("a", "2"));
+        QCOMPARE(hive.value(Program, asked) != nullptr, same);
+        QCOMPARE(hive.hasKey(asked), same);
+        QCOMPARE(hive.text(asked, "A"), same ? QStringLiteral("2") : QString());
+        hive.setValue(Program, RegistryValue::string(asked, "3"));
+        QCOMPARE(hive.values(Program).size(), same ? 1 : 2);
+        QCOMPARE(hive.values(Program).at(0).name, written);
     }
 
     void replacingKeepsPlaceWhateverTheKind()
@@ -171,9 +206,8 @@ private slots:
         QCOMPARE(values.at(2).name, QStringLiteral("Third"));
     }
 
-    // A file of ASCII only is read straight from its bytes and its values
-    // built when first used; any other is decoded first. A non-ASCII comment
-    // after the header sends the same file down the second way.
+    // What a file gives does not hang on whether it holds anything beyond
+    // ASCII: a comment in another script after the header changes nothing.
     void asciiAndDecodedFilesReadAlike_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -278,9 +312,9 @@ private slots:
         QTest::addColumn<QStringList>("sections");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("sibling, then deeper") << QStringList {"A\\B", "A\\C\\D"}
-                                              << QStringList {"a", "A\\b", "A\\C", "a\\c\\d"}
-                                              << QStringList {"A\\D", "A\\B\\D"};
+        QTest::newRow("sibling, then deeper")
+            << QStringList {"A\\B", "A\\C\\D"} << QStringList {"a", "A\\b", "A\\C", "a\\c\\d"}
+            << QStringList {"A\\D", "A\\B\\D"};
         QTest::newRow("start shared inside a name")
             << QStringList {"Software\\Y", "Soft\\X"}
             << QStringList {"Software", "Soft", "Soft\\X", "Software\\Y"}
