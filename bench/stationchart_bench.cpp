@@ -7,7 +7,9 @@
 #include "sampling/stationchart.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTextStream>
+#include <QWindow>
 
 #include <time.h>
 
@@ -49,7 +51,13 @@ int main(int argc, char *argv[])
     chart.resize(502, 468);
     chart.setBottomAxisMaximum(MinutesInADay);
     chart.show();
-    QCoreApplication::processEvents();
+    // Under X the window is mapped a while after show(); a repaint before
+    // that paints nothing.
+    const QDeadlineTimer mapped(5000);
+    while (!(chart.windowHandle() && chart.windowHandle()->isExposed()) && !mapped.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!chart.windowHandle() || !chart.windowHandle()->isExposed())
+        qFatal("the chart was never shown");
 
     CpuTimer timer;
     qint64 addNs = 0;
