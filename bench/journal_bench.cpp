@@ -2,7 +2,8 @@
 // run: appending a sample against one write() plus fdatasync() of the same
 // bytes; opening a year of journal into a shown log table against reading
 // the file and splitting it into lines. Also the peak memory of the open.
-// Each timing is the best of a few rounds, since the machine is shared.
+// Each timing is the best of a few rounds, taken in turns with its
+// baseline's, since the machine (and its disk) is shared.
 
 #include "base/messages.h"
 #include "besttime.h"
@@ -75,27 +76,34 @@ int main(int argc, char *argv[])
     // Append: each round a fresh folder, as the first sample of a month has
     // it, then the samples one by one.
     int round = 0;
+    // The samples arrive made, as the sampler sends them.
+    QList<Sample> samples;
     QList<QByteArray> lines;
-    for (int minute = 0; minute < AppendsPerRound; ++minute)
-        lines << JournalLine::fromSample(minuteSample(minute))->toBytes();
-    const double appendMs = bestMs([&] {
-        JournalAppender journal(dir.filePath(QStringLiteral("append%1").arg(round++)), 1, messages);
-        for (int minute = 0; minute < AppendsPerRound; ++minute)
-            journal.append(minuteSample(minute));
-    });
+    for (int minute = 0; minute < AppendsPerRound; ++minute) {
+        samples << minuteSample(minute);
+        lines << JournalLine::fromSample(samples.last())->toBytes();
+    }
     bool baselineWritten = true;
-    const double syncedWriteMs = bestMs([&] {
-        const QString path = dir.filePath(QStringLiteral("baseline%1.csv").arg(round++));
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        baselineWritten &= fd >= 0;
-        for (const QByteArray &line : lines) {
-            baselineWritten
-                &= ::write(fd, line.constData(), std::size_t(line.size())) == line.size();
-            baselineWritten &= ::fdatasync(fd) == 0;
-        }
-        ::close(fd);
-    });
+    const auto [appendMs, syncedWriteMs] = bestMsInTurns(
+        [&] {
+            JournalAppender journal(dir.filePath(QStringLiteral("append%1").arg(round++)), 1,
+                                    messages);
+            for (const Sample &sample : samples)
+                journal.append(sample);
+        },
+        [&] {
+            const QString path = dir.filePath(QStringLiteral("baseline%1.csv").arg(round++));
+            const int fd = ::open(QFile::encodeName(path).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+            baselineWritten &= fd >= 0;
+            for (const QByteArray &line : lines) {
+                baselineWritten
+                    &= ::write(fd, line.constData(), std::size_t(line.size())) == line.size();
+                baselineWritten &= ::fdatasync(fd) == 0;
+            }
+            ::close(fd);
+        },
+        7);
 
     // A year of minute samples, as the appender writes them.
     const QString year = dir.filePath(QStringLiteral("clock1-year.csv"));
@@ -121,16 +129,17 @@ int main(int argc, char *argv[])
         window.show();
         outcome = JournalReader(*window.grid(), format).load(year);
     }
-    double openMs = double(timer.nsecsElapsed()) / 1e6;
+    const double firstOpenMs = double(timer.nsecsElapsed()) / 1e6;
     const long peak = statusKilobytes("VmHWM");
-    openMs = std::min(openMs, bestMs([&] {
-                          LogWindow window(LogWindowSettings::station1());
-                          window.show();
-                          JournalReader(*window.grid(), format).load(year);
-                      }));
-
     qsizetype lineCount = 0;
-    const double splitMs = bestMs([&] { lineCount = splitLines(year); });
+    auto [openMs, splitMs] = bestMsInTurns(
+        [&] {
+            LogWindow window(LogWindowSettings::station1());
+            window.show();
+            JournalReader(*window.grid(), format).load(year);
+        },
+        [&] { lineCount = splitLines(year); }, 7);
+    openMs = std::min(openMs, firstOpenMs);
 
     const bool whole = outcome.samples == MinutesInAYear && outcome.skippedLines == 0
         && lineCount == MinutesInAYear + 2 && baselineWritten && messages.shown == 0;
