@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
     }
     bool baselineWritten = true;
     const double writeMs = bestMs([&] { baselineWritten &= writeAll(baseline, bytes, false); });
-    const double syncedWriteMs = bestMs([&] { baselineWritten &= writeAll(baseline, bytes, true); });
+    const double syncedWriteMs
+        = bestMs([&] { baselineWritten &= writeAll(baseline, bytes, true); });
     const qsizetype fileBytes = bytes.size();
     bytes = QByteArray();
     QFile::remove(baseline);
@@ -89,11 +90,11 @@ int main(int argc, char *argv[])
     const long peak = statusKilobytes("VmHWM");
 
     LogGrid &loaded = *target->grid();
-    bool same = loaded.RowCount() == source.grid()->RowCount()
+    bool same = loaded.gridRowCount() == source.grid()->gridRowCount()
         && loaded.ColCount() == source.grid()->ColCount();
-    for (int row = 0; same && row < loaded.RowCount(); row += 997) {
+    for (int row = 0; same && row < loaded.gridRowCount(); row += 997) {
         for (int column = 0; column < 4; ++column)
-            same = same && loaded.Cells(column, row) == source.grid()->Cells(column, row);
+            same = same && loaded.cell(column, row) == source.grid()->cell(column, row);
     }
     target.reset();
     loadMs = std::min(loadMs, bestMs([&] {
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
     qsizetype decodedSize = 0;
     const double decodeMs = bestMs([&] { decodedSize = readAndDecode(saved).size(); });
 
-    out << "rows:                      " << source.grid()->RowCount() << " (" << MinutesInAYear
+    out << "rows:                      " << source.grid()->gridRowCount() << " (" << MinutesInAYear
         << " samples), file " << fileBytes / (1024 * 1024) << " MB\n"
         << "save:                      " << saveMs << " ms\n"
         << "one write() of the bytes:  " << writeMs << " ms -> ratio " << saveMs / writeMs
@@ -119,7 +120,7 @@ int main(int argc, char *argv[])
         << "peak during the load:      " << peak / 1024 << " MB"
         << (peakReset ? "" : " (peak not reset: since start)") << " (goal < 200)\n"
         << "  of which the load added: " << (peak - before) / 1024 << " MB\n"
-        << "table read back the same:  " << (same && baselineWritten && decodedSize > 0 ? "yes" : "NO")
-        << '\n';
+        << "table read back the same:  "
+        << (same && baselineWritten && decodedSize > 0 ? "yes" : "NO") << '\n';
     return same && baselineWritten ? 0 : 1;
 }

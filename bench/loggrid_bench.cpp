@@ -1,5 +1,5 @@
 // Appends a year of minute samples to a LogGrid shown in a table view, the
-// way the minute sampling does (four cells into the next row, then AddRow),
+// way the minute sampling does (four cells into the next row, then addRow),
 // and reports the time it took and the peak memory of the process.
 
 #include "log/loggrid.h"
@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
         grid.setCells(1, nextRow, year.time(minute));
         grid.setCells(2, nextRow, year.temperature(minute));
         grid.setCells(3, nextRow, year.humidity(minute));
-        grid.AddRow();
+        grid.addRow();
         ++nextRow;
     }
     const qint64 appendMs = timer.elapsed();
@@ -63,14 +63,15 @@ int main(int argc, char *argv[])
     }
     const qint64 scrollMs = timer.elapsed();
 
-    const bool textsKept = grid.RowCount() == MinutesInAYear + 2
-        && grid.Cells(1, MinutesInAYear) == QStringLiteral("23:59:00")
-        && grid.Cells(0, 1) == QStringLiteral("01.01.24");
+    const bool textsKept = grid.gridRowCount() == MinutesInAYear + 2
+        && grid.cell(1, MinutesInAYear) == QStringLiteral("23:59:00")
+        && grid.cell(0, 1) == QStringLiteral("01.01.24");
 
     QTextStream out(stdout);
-    out << "rows appended:        " << MinutesInAYear << " (RowCount " << grid.RowCount() << ")\n"
+    out << "rows appended:        " << MinutesInAYear << " (RowCount " << grid.gridRowCount()
+        << ")\n"
         << "append time:          " << appendMs << " ms (" << appendMs * 1000000 / MinutesInAYear
-        << " ns a row, 4 setCells + AddRow)\n"
+        << " ns a row, 4 setCells + addRow)\n"
         << "first layout + paint: " << showMs << " ms\n"
         << "scrolled and painted: " << pages << " pages in " << scrollMs << " ms\n"
         << "resident before:      " << baselineKb / 1024 << " MB\n"

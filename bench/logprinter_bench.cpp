@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     });
     const qint64 ms = timer.elapsed();
 
-    out << "rows:              " << grid.RowCount() << '\n'
+    out << "rows:              " << grid.gridRowCount() << '\n'
         << "pages:             " << pagesDone << " of " << logPrinter.pageCount()
         << (finished ? "" : " (stopped there)") << '\n'
         << "time:              " << ms << " ms, " << double(ms) / std::max(pagesDone, 1)

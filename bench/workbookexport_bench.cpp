@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     });
 
     QTextStream out(stdout);
-    out << "rows:                   " << grid.RowCount() << " (a year of samples)\n"
+    out << "rows:                   " << grid.gridRowCount() << " (a year of samples)\n"
         << "table resident:         " << tableKb / 1024 << " MB\n"
         << "baseline log file save: " << text.milliseconds << " ms (" << text.cpu
         << " ms processor), peak +" << text.peakAboveKb << " kB, " << text.bytes / 1024

@@ -38,7 +38,7 @@ public:
     }
 
     // Fills the table from row 1 as the minute sampling does: four cells
-    // into the next row, then AddRow.
+    // into the next row, then addRow.
     void fill(LogGrid &grid) const
     {
         for (int minute = 0; minute < MinutesInAYear; ++minute) {
@@ -47,7 +47,7 @@ public:
             grid.setCells(1, row, time(minute));
             grid.setCells(2, row, temperature(minute));
             grid.setCells(3, row, humidity(minute));
-            grid.AddRow();
+            grid.addRow();
         }
     }
 

@@ -41,19 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     LogGrid grid;
     const JournalReader::Outcome outcome = JournalReader(grid, TimeFormat()).load(buffer, "fuzz");
-    const qint64 loaded = grid.RowCount() - 2;
+    const qint64 loaded = grid.gridRowCount() - 2;
     if (loaded != rows || outcome.leftOut != 0) {
         qWarning("%lld rows loaded of %lld", qlonglong(loaded), qlonglong(rows));
         std::abort();
     }
     for (int row = 1; row <= loaded; ++row) {
-        if (grid.Cells(1, row).size() != 8 || grid.Cells(2, row).contains(u'.')
-            || grid.Cells(3, row).isEmpty()) {
-            qWarning("Row %d: %s", row, qPrintable(grid.Cells(2, row)));
+        if (grid.cell(1, row).size() != 8 || grid.cell(2, row).contains(u'.')
+            || grid.cell(3, row).isEmpty()) {
+            qWarning("Row %d: %s", row, qPrintable(grid.cell(2, row)));
             std::abort();
         }
     }
-    if (!grid.Cells(0, loaded + 1).isEmpty())
+    if (!grid.cell(0, loaded + 1).isEmpty())
         std::abort();
     return 0;
 }

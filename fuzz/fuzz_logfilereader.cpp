@@ -70,11 +70,11 @@ struct Contents
 
 Contents contents(const LogGrid &grid)
 {
-    Contents state {grid.ColCount(), grid.RowCount(), {}, {}};
+    Contents state {grid.ColCount(), grid.gridRowCount(), {}, {}};
     state.widths.reserve(grid.ColCount());
     for (int column = 0; column < grid.ColCount(); ++column)
         state.widths << grid.columnWidth(column);
-    grid.forEachStoredRow(grid.RowCount(), [&](int row, const LogRow &stored) {
+    grid.forEachStoredRow(grid.gridRowCount(), [&](int row, const LogRow &stored) {
         stored.forEachCell([&](const LogRow::RawCell &cell) {
             if (cell.column < grid.ColCount())
                 state.cells << Contents::Cell {cell.column, row, stored.cell(cell.column)};

@@ -148,10 +148,10 @@ QWidget *MainWindow::buildToolbar(QWidget *parent)
     }
     // The log file buttons reach an object of their own.
     const std::pair<const char *, void (LogFileActions::*)()> fileActions[] = {
-        {"New", &LogFileActions::NewClick},
-        {"Open", &LogFileActions::OpenClick},
-        {"Save", &LogFileActions::SaveClick},
-        {"SaveAs", &LogFileActions::SaveAsClick},
+        {"New", &LogFileActions::newLog},
+        {"Open", &LogFileActions::openLog},
+        {"Save", &LogFileActions::saveLog},
+        {"SaveAs", &LogFileActions::saveLogAs},
     };
     for (const auto &[name, action] : fileActions) {
         connect(toolbar->findChild<QToolButton *>(QLatin1String(name)), &QToolButton::clicked,
@@ -263,7 +263,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
     // ignores them; only the window's own keys count.
     QWidget *focus = focusWidget();
     if (!focus || focus == this || focus == centralWidget())
-        m_calibration->FormKeyDown(event->key());
+        m_calibration->takeWindowKey(event->key());
     QMainWindow::keyPressEvent(event);
 }
 

@@ -517,7 +517,7 @@ void StationPage::logSample(const Sample &sample)
     grid->setCells(0, row, logDateText(m_services.timeFormat, sample.time.date()));
     grid->setCells(2, row, sample.temperatureText);
     grid->setCells(3, row, QString::number(sample.humidity));
-    grid->AddRow();
+    grid->addRow();
     ++m_nextLogRow;
 }
 
@@ -554,7 +554,7 @@ void StationPage::clearLog()
     LogGrid *grid = logGrid();
     if (!grid)
         return;
-    grid->ClearNormalCells();
+    grid->clearRows();
     m_nextLogRow = 1;
     grid->setRowCount(2);
 }

@@ -55,7 +55,7 @@ void LogExportAction::exportTable(const LogGrid &grid)
         // Application-modal, so that nothing can clear or reload the table
         // while it is written; ticks still add their rows at its end.
         QProgressDialog progress(QStringLiteral("Exporting the log table..."),
-                                 QStringLiteral("Cancel"), 0, grid.RowCount(), m_window);
+                                 QStringLiteral("Cancel"), 0, grid.gridRowCount(), m_window);
         progress.setWindowTitle(QStringLiteral("Export log file"));
         progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(int(ProgressDelay.count()));

@@ -42,17 +42,17 @@ FileDialogRequest LogFileActions::openDialogRequest()
     return request;
 }
 
-void LogFileActions::NewClick()
+void LogFileActions::newLog()
 {
     saveWithDialog(m_station1Grid);
 }
 
-void LogFileActions::SaveAsClick()
+void LogFileActions::saveLogAs()
 {
     saveWithDialog(m_activeGrid);
 }
 
-void LogFileActions::SaveClick()
+void LogFileActions::saveLog()
 {
     runAction(m_messages, [this] {
         // Before any name was chosen the name is empty, and creating the file fails.
@@ -61,7 +61,7 @@ void LogFileActions::SaveClick()
     });
 }
 
-void LogFileActions::OpenClick()
+void LogFileActions::openLog()
 {
     runAction(m_messages, [this] {
         const std::optional<OpenedFile> chosen = m_dialogs.openFileName(openDialogRequest());

@@ -29,10 +29,10 @@ public:
     LogFileActions(FileDialogs &dialogs, Messages &messages, const TimeFormat &timeFormat,
                    GridSource station1Grid, GridSource activeGrid, QObject *parent = nullptr);
 
-    void NewClick();
-    void OpenClick();
-    void SaveClick();
-    void SaveAsClick();
+    void newLog();
+    void openLog();
+    void saveLog();
+    void saveLogAs();
 
     const QString &lastFileName() const { return m_lastFileName; }
 

@@ -240,7 +240,7 @@ void LogFileReader::takeCellLine(QStringView line)
         text = m_transformed.back();
     }
 
-    if (column >= 0 && column < m_grid->ColCount() && row >= 0 && row < m_grid->RowCount())
+    if (column >= 0 && column < m_grid->ColCount() && row >= 0 && row < m_grid->gridRowCount())
         m_pending.push_back({column, row, text});
     handleEventsWhenDue();
 }

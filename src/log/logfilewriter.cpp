@@ -183,7 +183,7 @@ void LogFileWriter::write(const LogGrid &grid, QIODevice &device, const QString 
 {
     Utf16Lines lines(device, name);
     const int columns = grid.ColCount();
-    const int rows = grid.RowCount();
+    const int rows = grid.gridRowCount();
     lines.put(u'\xFEFF');
     lines.putNumber(columns);
     lines.put(u',');

@@ -93,7 +93,7 @@ void LogGrid::setSize(int columns, int rows)
     setRowCount(rows);
 }
 
-QString LogGrid::Cells(int column, int row) const
+QString LogGrid::cell(int column, int row) const
 {
     if (column < 0 || row < 0)
         return {};
@@ -179,7 +179,7 @@ void LogGrid::storeRow(int row, std::span<const LogRow::ColumnText> cells)
     }
 }
 
-void LogGrid::AddRow()
+void LogGrid::addRow()
 {
     requireRowCount(m_rowCount + 1);
     eraseRow(m_rowCount);
@@ -189,7 +189,7 @@ void LogGrid::AddRow()
     endInsertRows();
 }
 
-void LogGrid::ClearNormalCells()
+void LogGrid::clearRows()
 {
     if (m_rowCount <= 1)
         return;
@@ -245,7 +245,7 @@ QVariant LogGrid::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return Cells(index.column(), index.row() + m_fixedRows);
+    return cell(index.column(), index.row() + m_fixedRows);
 }
 
 QVariant LogGrid::headerData(int section, Qt::Orientation orientation, int role) const
@@ -254,7 +254,7 @@ QVariant LogGrid::headerData(int section, Qt::Orientation orientation, int role)
         return {};
     if (orientation == Qt::Vertical)
         return section + m_fixedRows;
-    return m_fixedRows > 0 ? Cells(section, 0) : QString();
+    return m_fixedRows > 0 ? cell(section, 0) : QString();
 }
 
 Qt::ItemFlags LogGrid::flags(const QModelIndex &index) const

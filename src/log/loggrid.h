@@ -12,7 +12,7 @@
 #include <vector>
 
 // A station's log table: text cells in columns and rows, row 0 a fixed header
-// row. Storage does not follow RowCount: texts written past the last row stay
+// row. Storage does not follow gridRowCount(): texts written past the last row stay
 // and reappear when the table grows, and hiding rows erases nothing.
 //
 // As a model it shows the rows below the fixed rows; the fixed row's texts
@@ -33,7 +33,7 @@ public:
     explicit LogGrid(QObject *parent = nullptr);
     ~LogGrid() override;
 
-    int RowCount() const { return m_rowCount; }
+    int gridRowCount() const { return m_rowCount; }
     // Below 1 counts as 1; a count not above the fixed rows leaves count - 1
     // fixed rows. No text is erased. Raises TellarinError above
     // MaximumRowCount.
@@ -46,14 +46,14 @@ public:
 
     // Any row and column at or above 0, shown or not; negative ones read as
     // empty and are not written.
-    QString Cells(int column, int row) const;
+    QString cell(int column, int row) const;
     void setCells(int column, int row, const QString &text);
 
     // One more row; the new last row starts empty whatever was stored there.
-    void AddRow();
-    // Empties rows 1 to RowCount - 1; the header row and texts stored beyond
-    // RowCount stay.
-    void ClearNormalCells();
+    void addRow();
+    // Empties rows 1 to gridRowCount() - 1; the header row and texts stored beyond
+    // gridRowCount() stay.
+    void clearRows();
 
     struct CellWrite
     {

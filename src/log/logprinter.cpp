@@ -111,8 +111,8 @@ void LogPrinter::prepare(QPrinter &printer)
     m_columnLefts.push_back(x);
     m_tableLeft = s.centred ? std::max(0.0, (m_area.width() - x) / 2) : 0;
 
-    m_headerRows = std::clamp(m_grid.FixedRows(), 0, m_grid.RowCount());
-    const int dataRows = m_grid.RowCount() - m_headerRows;
+    m_headerRows = std::clamp(m_grid.FixedRows(), 0, m_grid.gridRowCount());
+    const int dataRows = m_grid.gridRowCount() - m_headerRows;
     const double tableHeight = m_area.height() - m_topBand - m_bottomBand;
     const double headerRowsHeight = m_headerRows * m_headerHeight;
     m_firstPageRows = rowsThatFit(tableHeight - headerRowsHeight, m_rowHeight);
@@ -160,8 +160,8 @@ std::pair<int, int> LogPrinter::dataRowsOn(int page) const
     const qint64 first
         = m_headerRows + (page == 1 ? 0 : m_firstPageRows + qint64(page - 2) * m_otherPageRows);
     const qint64 last = first + (page == 1 ? m_firstPageRows : m_otherPageRows);
-    return {int(std::min<qint64>(first, m_grid.RowCount())),
-            int(std::min<qint64>(last, m_grid.RowCount()))};
+    return {int(std::min<qint64>(first, m_grid.gridRowCount())),
+            int(std::min<qint64>(last, m_grid.gridRowCount()))};
 }
 
 void LogPrinter::paintPage(QPainter &painter, int page)
@@ -214,7 +214,7 @@ void LogPrinter::paintRow(QPainter &painter, int row, double top)
         const double left = m_tableLeft + m_columnLefts[std::size_t(column)];
         if (left >= m_area.width())
             break;
-        const QString text = m_grid.Cells(column, row);
+        const QString text = m_grid.cell(column, row);
         if (text.isEmpty())
             continue;
         const double width = m_columnLefts[std::size_t(column) + 1]

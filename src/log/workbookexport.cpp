@@ -99,7 +99,7 @@ private:
 bool WorkbookExport::SaveToXLS(const LogGrid &grid, const QString &fileName,
                                const Progress &progress)
 {
-    const int rows = grid.RowCount();
+    const int rows = grid.gridRowCount();
     const int columns = grid.ColCount();
     if (rows > MaximumRows)
         cannotCreate(fileName,
@@ -134,7 +134,7 @@ bool WorkbookExport::SaveToXLS(const LogGrid &grid, const QString &fileName,
             if (progress && row % ProgressStep == 0 && !progress(row, rows))
                 return false;
             for (int column = 0; column < columns; ++column) {
-                QString cell = grid.Cells(column, row);
+                QString cell = grid.cell(column, row);
                 cell.remove(QLatin1Char('\r'));
                 const auto r = lxw_row_t(row);
                 const auto c = lxw_col_t(column);

@@ -78,10 +78,12 @@ CalibrationPanel::CalibrationPanel(QWidget *toolbar, int left, Messages &message
     m_logo->setAccessibleName(QStringLiteral("Tellarin"));
     m_logo->installEventFilter(this);
 
-    connect(m_calibrationButton, &QToolButton::clicked, this, &CalibrationPanel::SpeedButton1Click);
-    connect(m_temperatureField, &QLineEdit::textChanged, this, &CalibrationPanel::TemCalibChange);
-    connect(m_humidityField, &QLineEdit::textChanged, this, &CalibrationPanel::HumCalibChange);
-    connect(m_sendButton, &QPushButton::clicked, this, &CalibrationPanel::Button1Click);
+    connect(m_calibrationButton, &QToolButton::clicked, this,
+            &CalibrationPanel::togglePasswordField);
+    connect(m_temperatureField, &QLineEdit::textChanged, this,
+            &CalibrationPanel::limitTemperatureOffset);
+    connect(m_humidityField, &QLineEdit::textChanged, this, &CalibrationPanel::limitHumidityOffset);
+    connect(m_sendButton, &QPushButton::clicked, this, &CalibrationPanel::sendCalibration);
 }
 
 QLineEdit *CalibrationPanel::addValueField(QWidget *toolbar, const QString &name,
@@ -107,9 +109,9 @@ QLineEdit *CalibrationPanel::addValueField(QWidget *toolbar, const QString &name
 bool CalibrationPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_logo && event->type() == QEvent::MouseButtonDblClick)
-        Image1DblClick();
+        toggleCalibration();
     else if (watched == m_passwordField && event->type() == QEvent::KeyPress)
-        PasswordKeyDown(static_cast<QKeyEvent *>(event)->key());
+        takePasswordKey(static_cast<QKeyEvent *>(event)->key());
     return QObject::eventFilter(watched, event);
 }
 
@@ -120,23 +122,23 @@ void CalibrationPanel::toggleField(QLineEdit *field)
     m_captions.value(field)->setHidden(field->isHidden());
 }
 
-void CalibrationPanel::FormKeyDown(int key)
+void CalibrationPanel::takeWindowKey(int key)
 {
     if (key == Qt::Key_F2)
         toggle(m_calibrationButton);
 }
 
-void CalibrationPanel::Image1DblClick()
+void CalibrationPanel::toggleCalibration()
 {
     toggle(m_calibrationButton);
 }
 
-void CalibrationPanel::SpeedButton1Click()
+void CalibrationPanel::togglePasswordField()
 {
     toggle(m_passwordField);
 }
 
-void CalibrationPanel::PasswordKeyDown(int key)
+void CalibrationPanel::takePasswordKey(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
@@ -159,12 +161,12 @@ void CalibrationPanel::applyLengthRule(QLineEdit *field)
         field->clear();
 }
 
-void CalibrationPanel::TemCalibChange()
+void CalibrationPanel::limitTemperatureOffset()
 {
     applyLengthRule(m_temperatureField);
 }
 
-void CalibrationPanel::HumCalibChange()
+void CalibrationPanel::limitHumidityOffset()
 {
     applyLengthRule(m_humidityField);
 }
@@ -175,7 +177,7 @@ QString CalibrationPanel::command() const
                               m_clockField->text());
 }
 
-void CalibrationPanel::Button1Click()
+void CalibrationPanel::sendCalibration()
 {
     // The tab in front is taken once; both copies go on its link.
     const Link send = m_activeLink();

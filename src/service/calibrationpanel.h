@@ -37,13 +37,13 @@ public:
                      QObject *parent = nullptr);
 
     // The main window's own keys (not those typed into its controls).
-    void FormKeyDown(int key);
-    void Image1DblClick();
-    void SpeedButton1Click();
-    void PasswordKeyDown(int key);
-    void TemCalibChange();
-    void HumCalibChange();
-    void Button1Click();
+    void takeWindowKey(int key);
+    void toggleCalibration();
+    void togglePasswordField();
+    void takePasswordKey(int key);
+    void limitTemperatureOffset();
+    void limitHumidityOffset();
+    void sendCalibration();
 
     QToolButton *calibrationButton() const { return m_calibrationButton; }
     QLineEdit *passwordField() const { return m_passwordField; }

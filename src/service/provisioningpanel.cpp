@@ -72,10 +72,10 @@ ProvisioningPanel::ProvisioningPanel(QWidget *networkPanel, Messages &messages, 
         = addButton(m_group, QStringLiteral("VrShadowButton4"), QStringLiteral("Save settings"),
                     QStringLiteral("Send custom data thrugh | usb to device"), 154);
 
-    connect(m_setupButton, &QPushButton::clicked, this, &ProvisioningPanel::VrShadowButton3Click);
-    connect(m_saveButton, &QPushButton::clicked, this, &ProvisioningPanel::VrShadowButton4Click);
-    connect(&m_comPort, &ComPort::rxChar, this, &ProvisioningPanel::ComPort1RxChar);
-    connect(&m_portCloseTimer, &QTimer::timeout, this, &ProvisioningPanel::Timer5Timer);
+    connect(m_setupButton, &QPushButton::clicked, this, &ProvisioningPanel::showSerialSetup);
+    connect(m_saveButton, &QPushButton::clicked, this, &ProvisioningPanel::saveNetworkSettings);
+    connect(&m_comPort, &ComPort::rxChar, this, &ProvisioningPanel::holdPortAfterReceiving);
+    connect(&m_portCloseTimer, &QTimer::timeout, this, &ProvisioningPanel::closePort);
 }
 
 QString ProvisioningPanel::frame() const
@@ -83,7 +83,7 @@ QString ProvisioningPanel::frame() const
     return ProvisioningFrame(m_ssidField->text(), DeviceId, m_passPhraseField->text());
 }
 
-void ProvisioningPanel::VrShadowButton3Click()
+void ProvisioningPanel::showSerialSetup()
 {
     auto *dialog = new SerialSetupDialog(m_comPort.settings(), SerialSetupDialog::availablePorts(),
                                          m_group->window());
@@ -93,7 +93,7 @@ void ProvisioningPanel::VrShadowButton3Click()
     dialog->open();
 }
 
-void ProvisioningPanel::VrShadowButton4Click()
+void ProvisioningPanel::saveNetworkSettings()
 {
     runAction(m_messages, [this] {
         m_comPort.open();
@@ -107,7 +107,7 @@ void ProvisioningPanel::VrShadowButton4Click()
     });
 }
 
-void ProvisioningPanel::ComPort1RxChar()
+void ProvisioningPanel::holdPortAfterReceiving()
 {
     runAction(m_messages, [this] {
         m_comPort.open();
@@ -118,7 +118,7 @@ void ProvisioningPanel::ComPort1RxChar()
     });
 }
 
-void ProvisioningPanel::Timer5Timer()
+void ProvisioningPanel::closePort()
 {
     m_portCloseTimer.stop();
     m_comPort.close();

@@ -31,12 +31,12 @@ public:
 
     // "Serial setup": the set-up dialog, modal; OK changes the settings the
     // next open applies.
-    void VrShadowButton3Click();
+    void showSerialSetup();
     // "Save settings": open, the frame twice, close; closed after a failed
     // write too.
-    void VrShadowButton4Click();
-    void ComPort1RxChar();
-    void Timer5Timer();
+    void saveNetworkSettings();
+    void holdPortAfterReceiving();
+    void closePort();
 
     ComPort &comPort() { return m_comPort; }
     QGroupBox *group() const { return m_group; }

@@ -587,17 +587,17 @@ private slots:
         QTest::mouseClick(button("New"), Qt::LeftButton);
         LogGrid check;
         check.LoadFromFile(first);
-        QCOMPARE(check.Cells(0, 1), QStringLiteral("two"));
+        QCOMPARE(check.cell(0, 1), QStringLiteral("two"));
         check.LoadFromFile(second);
-        QCOMPARE(check.Cells(0, 1), QStringLiteral("one"));
+        QCOMPARE(check.cell(0, 1), QStringLiteral("one"));
 
         // Save goes to New's name; Open loads into the table in front.
         QTest::mouseClick(button("Save"), Qt::LeftButton);
         check.LoadFromFile(second);
-        QCOMPARE(check.Cells(0, 1), QStringLiteral("two"));
+        QCOMPARE(check.cell(0, 1), QStringLiteral("two"));
         f.window().pageControl()->setCurrentIndex(0);
         QTest::mouseClick(button("Open"), Qt::LeftButton);
-        QCOMPARE(grid1->Cells(0, 1), QStringLiteral("two"));
+        QCOMPARE(grid1->cell(0, 1), QStringLiteral("two"));
         QCOMPARE(f.fileDialogs.requests.size(), 3);
         QVERIFY(f.messages.shown.isEmpty());
     }
@@ -641,10 +641,10 @@ private slots:
         LogGrid opened;
         JournalReader(opened, f.services.timeFormat)
             .load(f.directory.filePath("journal/clock2-2026-12.csv"));
-        QCOMPARE(opened.RowCount(), live->RowCount());
-        for (int row = 1; row < live->RowCount(); ++row) {
+        QCOMPARE(opened.gridRowCount(), live->gridRowCount());
+        for (int row = 1; row < live->gridRowCount(); ++row) {
             for (int column = 0; column < 4; ++column)
-                QCOMPARE(opened.Cells(column, row), live->Cells(column, row));
+                QCOMPARE(opened.cell(column, row), live->cell(column, row));
         }
     }
 

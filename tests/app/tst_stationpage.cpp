@@ -70,7 +70,7 @@ QStringList logRow(const LogGrid &grid, int row)
 {
     QStringList cells;
     for (int column = 0; column < 4; ++column)
-        cells << grid.Cells(column, row);
+        cells << grid.cell(column, row);
     return cells;
 }
 
@@ -571,7 +571,7 @@ private slots:
 
         const LogGrid &grid = *f.program->logWindow(1).grid();
         QCOMPARE(s.minuteCounter(), sample ? 1 : 0);
-        QCOMPARE(grid.RowCount(), sample ? 3 : 2);
+        QCOMPARE(grid.gridRowCount(), sample ? 3 : 2);
         QCOMPARE(s.temperatureChart()->pointCount(), sample ? 1 : 0);
         if (sample) {
             QCOMPARE(logRow(grid, 1), (QStringList {"05.03.2024", timeText, "23,4", "56"}));
@@ -595,7 +595,7 @@ private slots:
         // At the full hour a station that is not connected says so, even with the box clear.
         QCOMPARE(f.messages.takeAll(), QStringList {"message: Not connected"});
         QCOMPARE(s.sampler().dateText(), QStringLiteral("311299"));
-        QCOMPARE(f.program->logWindow(2).grid()->Cells(0, 1), QStringLiteral("31.12.2099"));
+        QCOMPARE(f.program->logWindow(2).grid()->cell(0, 1), QStringLiteral("31.12.2099"));
         QCOMPARE(s.lastTimeDateCommand(), TimeDateCommand("23:00:00", "311299", "000"));
     }
 
@@ -730,7 +730,7 @@ private slots:
         QCOMPARE(s.minuteCounter(), 0);
         QCOMPARE(s.temperatureChart()->pointCount(), 0);
         QCOMPARE(s.humidityChart()->pointCount(), 0);
-        QCOMPARE(f.program->logWindow(1).grid()->RowCount(), 62);
+        QCOMPARE(f.program->logWindow(1).grid()->gridRowCount(), 62);
 
         tickAt(f, s, QTime(11, 1, 0));
         QCOMPARE(s.temperatureChart()->point(0).x(), 1.0);
@@ -779,9 +779,9 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(s.temperatureChart()->point(1), QPointF(4, 21.5));
         const LogGrid &grid = *f.program->logWindow(1).grid();
-        QCOMPARE(grid.Cells(2, 2), QStringLiteral("21,5"));
-        QCOMPARE(grid.Cells(3, 2), QStringLiteral("61"));
-        QCOMPARE(grid.RowCount(), 4);
+        QCOMPARE(grid.cell(2, 2), QStringLiteral("21,5"));
+        QCOMPARE(grid.cell(3, 2), QStringLiteral("61"));
+        QCOMPARE(grid.gridRowCount(), 4);
     }
 
     void clearLogActsOnItsOwnStation()
@@ -793,18 +793,18 @@ private slots:
                 tickAt(f, f.station(n), QTime(7, minute, 0));
         LogGrid &grid1 = *f.program->logWindow(1).grid();
         LogGrid &grid2 = *f.program->logWindow(2).grid();
-        QCOMPARE(grid1.RowCount(), 5);
+        QCOMPARE(grid1.gridRowCount(), 5);
 
         f.program->logWindow(2).clearButton()->click();
-        QCOMPARE(grid2.RowCount(), 2);
-        QCOMPARE(grid2.Cells(0, 1), QString());
+        QCOMPARE(grid2.gridRowCount(), 2);
+        QCOMPARE(grid2.cell(0, 1), QString());
         QCOMPARE(f.station(2).nextLogRow(), 1);
-        QCOMPARE(grid1.RowCount(), 5);
+        QCOMPARE(grid1.gridRowCount(), 5);
         QCOMPARE(f.station(1).nextLogRow(), 4);
 
         tickAt(f, f.station(2), QTime(7, 4, 0));
-        QCOMPARE(grid2.RowCount(), 3);
-        QCOMPARE(grid2.Cells(1, 1), QStringLiteral("07:04:00"));
+        QCOMPARE(grid2.gridRowCount(), 3);
+        QCOMPARE(grid2.cell(1, 1), QStringLiteral("07:04:00"));
     }
 };
 

@@ -20,14 +20,14 @@ QStringList row(const LogGrid &grid, int row)
 {
     QStringList cells;
     for (int column = 0; column < 4; ++column)
-        cells << grid.Cells(column, row);
+        cells << grid.cell(column, row);
     return cells;
 }
 
 QList<QStringList> dataRows(const LogGrid &grid)
 {
     QList<QStringList> rows;
-    for (int at = 1; at < grid.RowCount(); ++at)
+    for (int at = 1; at < grid.gridRowCount(); ++at)
         rows << row(grid, at);
     return rows;
 }
@@ -38,7 +38,7 @@ void fillWithOtherRows(LogGrid &grid)
     for (int at = 1; at <= 9; ++at) {
         for (int column = 0; column < 4; ++column)
             grid.setCells(column, at, QStringLiteral("old"));
-        grid.AddRow();
+        grid.addRow();
     }
 }
 
@@ -125,7 +125,7 @@ private slots:
         LogGrid grid;
         const auto outcome = JournalReader(grid, format).load(dir.filePath("clock1-2026-10.csv"));
         QCOMPARE(outcome.skippedLines, 0);
-        QCOMPARE(grid.RowCount(), samples.size() + 2);
+        QCOMPARE(grid.gridRowCount(), samples.size() + 2);
         for (int at = 0; at < samples.size(); ++at) {
             const Sample &sample = samples[at];
             QCOMPARE(row(grid, at + 1),
@@ -151,7 +151,7 @@ private slots:
         const auto outcome = JournalReader(grid, TimeFormat()).load(buffer, "long.csv");
         QCOMPARE(outcome.samples, 3);
         QCOMPARE(outcome.skippedLines, 3);
-        QCOMPARE(grid.RowCount(), 5);
+        QCOMPARE(grid.gridRowCount(), 5);
         QCOMPARE(row(grid, 3), (QStringList {"12.13.26", "10:00:00", "21,5", "44"}));
     }
 
@@ -165,7 +165,7 @@ private slots:
         const auto outcome = JournalReader(grid, TimeFormat()).load(buffer, "empty.csv");
         QCOMPARE(outcome.samples, 0);
         QCOMPARE(JournalReader::summary(outcome, "empty.csv"), QString());
-        QCOMPARE(grid.RowCount(), 2);
+        QCOMPARE(grid.gridRowCount(), 2);
         QCOMPARE(row(grid, 1), (QStringList {"", "", "", ""}));
     }
 
@@ -183,8 +183,8 @@ private slots:
                              QStringLiteral("Cannot open file \"%1\". ").arg(name)),
                          qPrintable(error.message()));
             }
-            QCOMPARE(grid.RowCount(), 11);
-            QCOMPARE(grid.Cells(0, 9), QStringLiteral("old"));
+            QCOMPARE(grid.gridRowCount(), 11);
+            QCOMPARE(grid.cell(0, 9), QStringLiteral("old"));
         }
     }
 };

@@ -22,7 +22,7 @@ struct Toolbar
     Toolbar()
     {
         grids[0].setCells(0, 1, QStringLiteral("station one"));
-        grids[0].AddRow();
+        grids[0].addRow();
         grids[1].setCells(0, 1, QStringLiteral("station two"));
     }
 
@@ -59,7 +59,7 @@ private slots:
     void saveBeforeAnyNameFailsAndWritesNothing()
     {
         Toolbar t;
-        t.actions.SaveClick();
+        t.actions.saveLog();
         QCOMPARE(t.messages.shown,
                  QStringList {"error: Cannot create file \"\". No such file or directory."});
         QVERIFY(t.dialogs.requests.isEmpty());
@@ -71,18 +71,18 @@ private slots:
         Toolbar t;
         const QString name = t.path(QStringLiteral("shared.log"));
         t.dialogs.answers = {name};
-        t.actions.SaveAsClick();
+        t.actions.saveLogAs();
         QCOMPARE(fileBytes(name), t.savedBytes(1));
 
         // Save on the other tab writes that table into the same file, asking nothing.
         t.active = 2;
-        t.actions.SaveClick();
+        t.actions.saveLog();
         QCOMPARE(fileBytes(name), t.savedBytes(2));
         QCOMPARE(t.dialogs.requests.size(), 1);
         QVERIFY(t.messages.shown.isEmpty());
 
         // The dialog offers the last name next time.
-        t.actions.SaveAsClick();
+        t.actions.saveLogAs();
         QCOMPARE(t.dialogs.requests.at(1).fileName, name);
         QCOMPARE(t.dialogs.requests.at(1).filters, QStringList {"Log files(*.log)"});
         QVERIFY(t.dialogs.requests.at(1).confirmOverwrite);
@@ -95,10 +95,10 @@ private slots:
         t.active = 2;
         const QString name = t.path(QStringLiteral("new.log"));
         t.dialogs.answers = {name};
-        t.actions.NewClick();
+        t.actions.newLog();
         QCOMPARE(fileBytes(name), t.savedBytes(1));
         // New's name is the save dialog's too.
-        t.actions.SaveClick();
+        t.actions.saveLog();
         QCOMPARE(fileBytes(name), t.savedBytes(2));
     }
 
@@ -106,15 +106,15 @@ private slots:
     {
         Toolbar t;
         t.dialogs.answers = {t.path(QStringLiteral("first.log"))};
-        t.actions.SaveAsClick();
+        t.actions.saveLogAs();
         t.dialogs.answers = {std::nullopt, std::nullopt, std::nullopt};
-        t.actions.NewClick();
-        t.actions.SaveAsClick();
-        t.actions.OpenClick();
+        t.actions.newLog();
+        t.actions.saveLogAs();
+        t.actions.openLog();
         QCOMPARE(t.actions.lastFileName(), t.path(QStringLiteral("first.log")));
         QCOMPARE(t.files(), QStringList {"first.log"});
         QVERIFY(t.messages.shown.isEmpty());
-        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
+        QCOMPARE(t.grids[0].cell(0, 1), QStringLiteral("station one"));
     }
 
     void openLoadsIntoTheActiveTable()
@@ -125,9 +125,9 @@ private slots:
         t.grids[1].setCells(0, 1, QStringLiteral("changed since"));
         t.dialogs.answers = {name};
         t.active = 2;
-        t.actions.OpenClick();
-        QCOMPARE(t.grids[1].Cells(0, 1), QStringLiteral("station two"));
-        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
+        t.actions.openLog();
+        QCOMPARE(t.grids[1].cell(0, 1), QStringLiteral("station two"));
+        QCOMPARE(t.grids[0].cell(0, 1), QStringLiteral("station one"));
         // Opening names nothing for Save.
         QCOMPARE(t.actions.lastFileName(), QString());
 
@@ -154,13 +154,13 @@ private slots:
         t.active = 2;
         t.dialogs.answers = {journal};
         t.dialogs.openFilters = {QStringLiteral("Sample journal (*.csv)")};
-        t.actions.OpenClick();
-        QCOMPARE(t.grids[1].RowCount(), 4);
-        QCOMPARE(t.grids[1].Cells(0, 1), QStringLiteral("13.12.2026"));
-        QCOMPARE(t.grids[1].Cells(1, 2), QStringLiteral("10:02:00"));
-        QCOMPARE(t.grids[1].Cells(2, 2), QStringLiteral("21,7"));
-        QCOMPARE(t.grids[1].Cells(3, 2), QStringLiteral("45"));
-        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
+        t.actions.openLog();
+        QCOMPARE(t.grids[1].gridRowCount(), 4);
+        QCOMPARE(t.grids[1].cell(0, 1), QStringLiteral("13.12.2026"));
+        QCOMPARE(t.grids[1].cell(1, 2), QStringLiteral("10:02:00"));
+        QCOMPARE(t.grids[1].cell(2, 2), QStringLiteral("21,7"));
+        QCOMPARE(t.grids[1].cell(3, 2), QStringLiteral("45"));
+        QCOMPARE(t.grids[0].cell(0, 1), QStringLiteral("station one"));
         QCOMPARE(t.messages.takeAll(),
                  QStringList {QStringLiteral("message: 1 line of \"%1\" is not a sample and was "
                                              "skipped.")
@@ -169,8 +169,8 @@ private slots:
         // Under the log filter the same file goes through the log reader,
         // which takes its header for the size line: no number, size 1 x 1.
         t.dialogs.answers = {journal};
-        t.actions.OpenClick();
-        QCOMPARE(t.grids[1].RowCount(), 1);
+        t.actions.openLog();
+        QCOMPARE(t.grids[1].gridRowCount(), 1);
         QCOMPARE(t.grids[1].ColCount(), 1);
         QVERIFY(t.messages.shown.isEmpty());
     }
@@ -180,13 +180,13 @@ private slots:
         Toolbar t;
         const QString name = t.path(QStringLiteral("missing.log"));
         t.dialogs.answers = {name};
-        t.actions.OpenClick();
+        t.actions.openLog();
         QCOMPARE(t.messages.shown,
                  QStringList {
                      QStringLiteral("error: Cannot open file \"%1\". No such file or directory.")
                          .arg(name)});
-        QCOMPARE(t.grids[0].Cells(0, 1), QStringLiteral("station one"));
-        QCOMPARE(t.grids[0].RowCount(), 3);
+        QCOMPARE(t.grids[0].cell(0, 1), QStringLiteral("station one"));
+        QCOMPARE(t.grids[0].gridRowCount(), 3);
     }
 };
 

@@ -66,12 +66,12 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
 
 QStringList tableState(const LogGrid &grid)
 {
-    QStringList state {QStringLiteral("%1x%2").arg(grid.ColCount()).arg(grid.RowCount())};
+    QStringList state {QStringLiteral("%1x%2").arg(grid.ColCount()).arg(grid.gridRowCount())};
     for (int row = 0; row < 12; ++row) {
         for (int column = 0; column < 6; ++column) {
-            if (!grid.Cells(column, row).isEmpty())
+            if (!grid.cell(column, row).isEmpty())
                 state
-                    << QStringLiteral("%1,%2,%3").arg(column).arg(row).arg(grid.Cells(column, row));
+                    << QStringLiteral("%1,%2,%3").arg(column).arg(row).arg(grid.cell(column, row));
         }
     }
     for (int column = 0; column < 6; ++column)
@@ -218,11 +218,11 @@ private slots:
         grid.LoadFromFile(writeFile(dir, bytes));
 
         QCOMPARE(grid.ColCount(), columns);
-        QCOMPARE(grid.RowCount(), rows);
+        QCOMPARE(grid.gridRowCount(), rows);
         for (int column = 0; column < widths.size(); ++column)
             QCOMPARE(grid.columnWidth(column), widths.at(column));
         for (const QStringList &cell : cells)
-            QCOMPARE(grid.Cells(cell.at(0).toInt(), cell.at(1).toInt()), cell.at(2));
+            QCOMPARE(grid.cell(cell.at(0).toInt(), cell.at(1).toInt()), cell.at(2));
     }
 
     void refusedFilesLeaveTheTable_data()
@@ -300,8 +300,8 @@ private slots:
             error = caught.message();
         }
         QCOMPARE(error, QStringLiteral("Cannot open file \"shared.log\". Input/output error"));
-        QCOMPARE((QStringList {grid.Cells(0, 1), grid.Cells(0, 80000)}), cells);
-        QCOMPARE(grid.RowCount(), rows);
+        QCOMPARE((QStringList {grid.cell(0, 1), grid.cell(0, 80000)}), cells);
+        QCOMPARE(grid.gridRowCount(), rows);
     }
 
     void chunkBoundariesDoNotSplitLines()
@@ -319,13 +319,13 @@ private slots:
             QTemporaryDir dir;
             LogGrid grid;
             grid.LoadFromFile(writeFile(dir, bytes));
-            QCOMPARE(grid.RowCount(), 40001);
+            QCOMPARE(grid.gridRowCount(), 40001);
             for (int row = 1; row <= 40000; ++row) {
-                if (grid.Cells(0, row) != QString(row % 97, QLatin1Char('x')) + QChar(0xe9))
+                if (grid.cell(0, row) != QString(row % 97, QLatin1Char('x')) + QChar(0xe9))
                     QFAIL(qPrintable(
-                        QStringLiteral("row %1 reads %2").arg(row).arg(grid.Cells(0, row))));
+                        QStringLiteral("row %1 reads %2").arg(row).arg(grid.cell(0, row))));
             }
-            QCOMPARE(grid.Cells(1, 0), QStringLiteral("Time"));
+            QCOMPARE(grid.cell(1, 0), QStringLiteral("Time"));
         }
     }
 
@@ -340,7 +340,7 @@ private slots:
         LogGrid grid;
         QStringList seenByTheTick;
         QTimer::singleShot(0, &grid, [&] {
-            seenByTheTick << grid.Cells(0, 1) << grid.Cells(0, 3000);
+            seenByTheTick << grid.cell(0, 1) << grid.cell(0, 3000);
             grid.setCells(0, 2999, QStringLiteral("tick"));
             grid.setCells(1, 2999, QStringLiteral("tick"));
         });
@@ -352,8 +352,8 @@ private slots:
         QCOMPARE(seenByTheTick, (QStringList {"file", ""}));
         // Lines read after the tick write over it; what the file does not
         // mention keeps the tick's text.
-        QCOMPARE(grid.Cells(0, 2999), QStringLiteral("file"));
-        QCOMPARE(grid.Cells(1, 2999), QStringLiteral("tick"));
+        QCOMPARE(grid.cell(0, 2999), QStringLiteral("file"));
+        QCOMPARE(grid.cell(1, 2999), QStringLiteral("tick"));
     }
 
     void aTableGoneDuringALoadEndsIt()

@@ -31,7 +31,7 @@ void addSample(LogGrid &grid, int &nextRow, const QStringList &texts)
 {
     for (int column = 0; column < texts.size(); ++column)
         grid.setCells(column, nextRow, texts.at(column));
-    grid.AddRow();
+    grid.addRow();
     ++nextRow;
 }
 
@@ -123,7 +123,7 @@ private slots:
         loaded.LoadFromFile(path);
 
         QCOMPARE(loaded.ColCount(), 5);
-        QCOMPARE(loaded.RowCount(), 5);
+        QCOMPARE(loaded.gridRowCount(), 5);
         for (int column = 0; column < 5; ++column)
             QCOMPARE(loaded.columnWidth(column), grid.columnWidth(column));
         // A text with only a CR comes back with a tab in its place, one with
@@ -134,12 +134,12 @@ private slots:
         };
         for (int row = 0; row < 5; ++row) {
             for (int column = 0; column < 5; ++column) {
-                const QString written = grid.Cells(column, row);
-                QCOMPARE(loaded.Cells(column, row), changedByTheFormat.value(written, written));
+                const QString written = grid.cell(column, row);
+                QCOMPARE(loaded.cell(column, row), changedByTheFormat.value(written, written));
             }
         }
-        QCOMPARE(loaded.Cells(0, 10), QString());
-        QCOMPARE(loaded.Cells(7, 1), QString());
+        QCOMPARE(loaded.cell(0, 10), QString());
+        QCOMPARE(loaded.cell(7, 1), QString());
         QVERIFY(!fileBytes(path).contains(QStringLiteral("stored past").toUtf8()));
     }
 

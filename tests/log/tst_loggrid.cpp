@@ -8,10 +8,10 @@
 namespace {
 
 // Plays a sequence of table operations the way the program uses them:
-//   "sample"            the minute sampling: four cells into the next log row, AddRow, next row + 1
-//   "clear log"         the Clear log button: ClearNormalCells, next row := 1, RowCount := 2
-//   "AddRow", "ClearNormalCells", "RowCount=N", "ColCount=N"
-//   "cell C R text"     Cells(C, R) := text (the rest of the line, may be empty)
+//   "sample"            the minute sampling: four cells into the next log row, addRow, next row + 1
+//   "clear log"         the Clear log button: clearRows, next row := 1, RowCount := 2
+//   "addRow", "clearRows", "RowCount=N", "ColCount=N"
+//   "cell C R text"     cell(C, R) := text (the rest of the line, may be empty)
 struct Station
 {
     LogGrid grid;
@@ -27,16 +27,16 @@ struct Station
             grid.setCells(1, nextRow, QLatin1Char('t') + n);
             grid.setCells(2, nextRow, QLatin1Char('T') + n);
             grid.setCells(3, nextRow, QLatin1Char('h') + n);
-            grid.AddRow();
+            grid.addRow();
             ++nextRow;
         } else if (step == QLatin1String("clear log")) {
-            grid.ClearNormalCells();
+            grid.clearRows();
             nextRow = 1;
             grid.setRowCount(2);
-        } else if (step == QLatin1String("AddRow")) {
-            grid.AddRow();
-        } else if (step == QLatin1String("ClearNormalCells")) {
-            grid.ClearNormalCells();
+        } else if (step == QLatin1String("addRow")) {
+            grid.addRow();
+        } else if (step == QLatin1String("clearRows")) {
+            grid.clearRows();
         } else if (step.startsWith(QLatin1String("RowCount="))) {
             grid.setRowCount(step.mid(9).toInt());
         } else if (step.startsWith(QLatin1String("ColCount="))) {
@@ -61,14 +61,14 @@ private slots:
     void startsWithTheHeaderRowAndOneEmptyRow()
     {
         LogGrid grid;
-        QCOMPARE(grid.RowCount(), 2);
+        QCOMPARE(grid.gridRowCount(), 2);
         QCOMPARE(grid.ColCount(), 4);
         QCOMPARE(grid.FixedRows(), 1);
         const QStringList headers {"Date", "Time", QStringLiteral("Temperature °C"), "Humidity %"};
         for (int column = 0; column < 4; ++column) {
-            QCOMPARE(grid.Cells(column, 0), headers.at(column));
+            QCOMPARE(grid.cell(column, 0), headers.at(column));
             QCOMPARE(grid.headerData(column, Qt::Horizontal).toString(), headers.at(column));
-            QCOMPARE(grid.Cells(column, 1), QString());
+            QCOMPARE(grid.cell(column, 1), QString());
         }
         QCOMPARE(grid.rowCount(), 1);
         QCOMPARE(grid.columnCount(), 4);
@@ -83,7 +83,7 @@ private slots:
         QTest::addColumn<int>("rowCount");
         QTest::addColumn<int>("fixedRows");
         QTest::addColumn<int>("nextRow");
-        // "C,R=text": Cells(C, R) must read text (empty after "=" for an empty cell).
+        // "C,R=text": cell(C, R) must read text (empty after "=" for an empty cell).
         QTest::addColumn<QStringList>("cells");
 
         QTest::newRow("three samples")
@@ -106,11 +106,11 @@ private slots:
         QTest::newRow("clearing leaves texts beyond RowCount alone")
             << QStringList {"cell 2 9 kept", "sample", "sample", "clear log", "RowCount=10"} << 10
             << 1 << 1 << QStringList {"2,9=kept", "0,1=", "0,2="};
-        QTest::newRow("ClearNormalCells keeps RowCount")
-            << QStringList {"sample", "sample", "ClearNormalCells"} << 4 << 1 << 3
+        QTest::newRow("clearRows keeps RowCount")
+            << QStringList {"sample", "sample", "clearRows"} << 4 << 1 << 3
             << QStringList {"0,0=Date", "0,1=", "0,2=", "0,3="};
-        QTest::newRow("AddRow empties the new last row even if text was stored there")
-            << QStringList {"cell 2 2 stale", "cell 5 2 stale too", "AddRow"} << 3 << 1 << 1
+        QTest::newRow("addRow empties the new last row even if text was stored there")
+            << QStringList {"cell 2 2 stale", "cell 5 2 stale too", "addRow"} << 3 << 1 << 1
             << QStringList {"2,2=", "5,2="};
         QTest::newRow("a sample over a stale row beyond the end")
             << QStringList {"sample", "cell 0 3 stale", "sample"} << 4 << 1 << 3
@@ -146,7 +146,7 @@ private slots:
         for (const QString &step : steps)
             station.play(step);
 
-        QCOMPARE(station.grid.RowCount(), rowCount);
+        QCOMPARE(station.grid.gridRowCount(), rowCount);
         QCOMPARE(station.grid.FixedRows(), fixedRows);
         QCOMPARE(station.nextRow, nextRow);
         for (const QString &cell : cells) {
@@ -154,21 +154,21 @@ private slots:
             const qsizetype equals = cell.indexOf(QLatin1Char('='));
             const int column = cell.left(comma).toInt();
             const int row = cell.mid(comma + 1, equals - comma - 1).toInt();
-            QCOMPARE(station.grid.Cells(column, row), cell.mid(equals + 1));
+            QCOMPARE(station.grid.cell(column, row), cell.mid(equals + 1));
         }
 
         // The view sees exactly the rows below the fixed rows.
         const LogGrid &grid = station.grid;
-        QCOMPARE(grid.rowCount(), grid.RowCount() - grid.FixedRows());
+        QCOMPARE(grid.rowCount(), grid.gridRowCount() - grid.FixedRows());
         QCOMPARE(grid.columnCount(), grid.ColCount());
         for (int row = 0; row < grid.rowCount(); ++row) {
             for (int column = 0; column < grid.columnCount(); ++column)
                 QCOMPARE(grid.data(grid.index(row, column)).toString(),
-                         grid.Cells(column, row + grid.FixedRows()));
+                         grid.cell(column, row + grid.FixedRows()));
         }
         for (int column = 0; column < grid.columnCount(); ++column)
             QCOMPARE(grid.headerData(column, Qt::Horizontal).toString(),
-                     grid.FixedRows() > 0 ? grid.Cells(column, 0) : QString());
+                     grid.FixedRows() > 0 ? grid.cell(column, 0) : QString());
     }
 
     void changesReachTheViewWhereTheyShow()
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(flags & Qt::ItemIsSelectable);
         QVERIFY(!(flags & Qt::ItemIsEditable));
         QVERIFY(!grid.setData(grid.index(0, 0), QStringLiteral("typed")));
-        QCOMPARE(grid.Cells(0, 1), QString());
+        QCOMPARE(grid.cell(0, 1), QString());
     }
 
     void columnWidths()
@@ -226,13 +226,13 @@ private slots:
         // Would be 16 GB of row slots if stored densely.
         grid.setCells(0, 2'000'000'000, QStringLiteral("far"));
         grid.setCells(3, 2'000'000'000, QStringLiteral("farther right"));
-        QCOMPARE(grid.Cells(0, 2'000'000'000), QStringLiteral("far"));
-        QCOMPARE(grid.Cells(3, 2'000'000'000), QStringLiteral("farther right"));
-        QCOMPARE(grid.Cells(0, 1'999'999'999), QString());
+        QCOMPARE(grid.cell(0, 2'000'000'000), QStringLiteral("far"));
+        QCOMPARE(grid.cell(3, 2'000'000'000), QStringLiteral("farther right"));
+        QCOMPARE(grid.cell(0, 1'999'999'999), QString());
         grid.setCells(0, 2'000'000'000, QString());
         grid.setCells(3, 2'000'000'000, QString());
-        QCOMPARE(grid.Cells(3, 2'000'000'000), QString());
-        QCOMPARE(grid.RowCount(), 2);
+        QCOMPARE(grid.cell(3, 2'000'000'000), QString());
+        QCOMPARE(grid.gridRowCount(), 2);
     }
 
     void rowsWrittenAheadJoinTheTableWhenItGrowsToThem()
@@ -244,28 +244,28 @@ private slots:
         for (int row = 1; row <= 10'050; ++row)
             grid.setCells(0, row, QString::number(row));
         grid.setRowCount(10'051);
-        QCOMPARE(grid.Cells(5, 10'000), QStringLiteral("ahead"));
-        QCOMPARE(grid.Cells(0, 10'000), QStringLiteral("10000"));
-        QCOMPARE(grid.Cells(0, 10'050), QStringLiteral("10050"));
+        QCOMPARE(grid.cell(5, 10'000), QStringLiteral("ahead"));
+        QCOMPARE(grid.cell(0, 10'000), QStringLiteral("10000"));
+        QCOMPARE(grid.cell(0, 10'050), QStringLiteral("10050"));
         QCOMPARE(grid.data(grid.index(9'999, 5)), QVariant());
         grid.setColCount(6);
         QCOMPARE(grid.data(grid.index(9'999, 5)).toString(), QStringLiteral("ahead"));
 
-        grid.ClearNormalCells();
-        QCOMPARE(grid.Cells(5, 10'000), QString());
-        QCOMPARE(grid.Cells(0, 0), QStringLiteral("Date"));
+        grid.clearRows();
+        QCOMPARE(grid.cell(5, 10'000), QString());
+        QCOMPARE(grid.cell(0, 0), QStringLiteral("Date"));
     }
 
     void samplesReachingARowWrittenAheadEmptyIt()
     {
-        // Each AddRow empties the row it adds, so sampling never shows a
+        // Each addRow empties the row it adds, so sampling never shows a
         // stale text that was stored ahead.
         Station station;
         station.grid.setCells(5, 100, QStringLiteral("stale"));
         for (int sample = 0; sample < 100; ++sample)
             station.play(QStringLiteral("sample"));
-        QCOMPARE(station.grid.Cells(5, 100), QString());
-        QCOMPARE(station.grid.Cells(0, 100), QStringLiteral("d100"));
+        QCOMPARE(station.grid.cell(5, 100), QString());
+        QCOMPARE(station.grid.cell(0, 100), QStringLiteral("d100"));
     }
 
     void absurdCountsAreRefused()
@@ -273,12 +273,12 @@ private slots:
         LogGrid grid;
         QVERIFY_THROWS_EXCEPTION(TellarinError, grid.setRowCount(LogGrid::MaximumRowCount + 1));
         QVERIFY_THROWS_EXCEPTION(TellarinError, grid.setColCount(LogGrid::MaximumColCount + 1));
-        QCOMPARE(grid.RowCount(), 2);
+        QCOMPARE(grid.gridRowCount(), 2);
         QCOMPARE(grid.ColCount(), 4);
 
         grid.setRowCount(LogGrid::MaximumRowCount);
-        QVERIFY_THROWS_EXCEPTION(TellarinError, grid.AddRow());
-        QCOMPARE(grid.RowCount(), LogGrid::MaximumRowCount);
+        QVERIFY_THROWS_EXCEPTION(TellarinError, grid.addRow());
+        QCOMPARE(grid.gridRowCount(), LogGrid::MaximumRowCount);
     }
 };
 

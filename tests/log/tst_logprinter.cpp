@@ -23,7 +23,7 @@ void addSamples(LogGrid &grid, int samples)
         grid.setCells(1, row, QStringLiteral("t%1").arg(row));
         grid.setCells(2, row, QStringLiteral("%1,5").arg(row));
         grid.setCells(3, row, QStringLiteral("h%1").arg(row));
-        grid.AddRow();
+        grid.addRow();
     }
 }
 

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(window.clearButton()->text(), QStringLiteral("Clear log "));
         QCOMPARE(window.clearButton()->toolTip(), QStringLiteral("Clear log file"));
         QCOMPARE(window.clearButton()->geometry(), button);
-        QCOMPARE(window.grid()->RowCount(), 2);
+        QCOMPARE(window.grid()->gridRowCount(), 2);
     }
 
     void frames()
@@ -101,7 +101,7 @@ private slots:
         LogWindow window(LogWindowSettings::station1());
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         window.grid()->setCells(0, 1, QStringLiteral("kept"));
-        window.grid()->AddRow();
+        window.grid()->addRow();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -114,10 +114,10 @@ private slots:
         QVERIFY(window.isHidden());
 
         window.grid()->setCells(0, 2, QStringLiteral("while hidden"));
-        window.grid()->AddRow();
+        window.grid()->addRow();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.grid()->RowCount(), 4);
+        QCOMPARE(window.grid()->gridRowCount(), 4);
         QCOMPARE(window.table()->model()->index(1, 0).data().toString(),
                  QStringLiteral("while hidden"));
     }
@@ -231,7 +231,7 @@ private slots:
         LogGrid *grid = window.grid();
         for (int row = 1; row <= 200; ++row) {
             grid->setCells(0, row, QString::number(row));
-            grid->AddRow();
+            grid->addRow();
         }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -160,14 +160,14 @@ private slots:
         QList<int> written;
         const bool finished = WorkbookExport::SaveToXLS(grid, path, [&](int done, int total) {
             written << done;
-            [&] { QCOMPARE(total, grid.RowCount()); }();
+            [&] { QCOMPARE(total, grid.gridRowCount()); }();
             return ++calls < cancelAtCall;
         });
 
         QVERIFY(!finished);
         QCOMPARE(written,
                  (QList<int> {0, WorkbookExport::ProgressStep, 2 * WorkbookExport::ProgressStep,
-                              grid.RowCount()})
+                              grid.gridRowCount()})
                      .mid(0, cancelAtCall));
         const QStringList left = QDir(directory.path()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left, replacing ? QStringList {"log.xls"} : QStringList {});

@@ -103,7 +103,7 @@ private slots:
         calibration->temperatureField()->setText(QStringLiteral("10"));
         calibration->humidityField()->setText(QStringLiteral("3"));
         calibration->clockField()->setText(QStringLiteral("120"));
-        calibration->Button1Click();
+        calibration->sendCalibration();
         QTRY_COMPARE(module->display().temperatureOffset(), 10);
         QCOMPARE(module->display().humidityOffset(), 3);
         QCOMPARE(module->display().clockCalibration(), QStringLiteral("120"));

@@ -255,7 +255,7 @@ private slots:
         QTRY_VERIFY(!p.comPort().isOpen());
         QVERIFY(!p.portCloseTimer()->isActive());
         // A closed port is closed again without complaint.
-        p.Timer5Timer();
+        p.closePort();
         QCOMPARE(f.messages.shown, QStringList());
     }
 
