@@ -5,7 +5,10 @@
 # settings are not touched. Closing Tellarin, or Ctrl-C, stops the modules and
 # removes the folder.
 #
-#   tools/demo.sh [module options]
+#   tools/demo.sh [--mqtt] [module options]
+#
+# With --mqtt a local mosquitto broker is started as well (127.0.0.1, a free
+# port) and the demo's settings publish to it; the demo says how to watch.
 #
 # Options are passed to both modules (see build/bin/tellarin-module --help),
 # except --serial PATH, which goes to the first module only. Without it the
@@ -17,8 +20,10 @@ cd "$(dirname "$0")/.."
 
 both=()
 serial=""
+mqtt=0
 while [ $# -gt 0 ]; do
     case "$1" in
+    --mqtt) mqtt=1; shift ;;
     --serial)
         [ $# -ge 2 ] || { echo "demo.sh: --serial needs a path" >&2; exit 2; }
         serial="$2"
@@ -44,6 +49,10 @@ config="$(mktemp -d "${TMPDIR:-/tmp}/tellarin-demo.XXXXXX")"
 modules=()
 cleanup() {
     trap - EXIT INT TERM
+    if [ -n "${broker:-}" ]; then
+        kill "$broker" 2>/dev/null || true
+        wait "$broker" 2>/dev/null || true
+    fi
     if [ ${#modules[@]} -gt 0 ]; then
         kill "${modules[@]}" 2>/dev/null || true
         wait "${modules[@]}" 2>/dev/null || true
@@ -90,6 +99,25 @@ cat >>"$config/tellarin/registry.reg" <<'SETTINGS'
 "FlowControl"="None"
 SETTINGS
 
+if [ "$mqtt" = 1 ]; then
+    port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    {
+        echo "listener $port 127.0.0.1"
+        echo "allow_anonymous true"
+        echo "persistence false"
+        # Started by root, mosquitto would become the user "mosquitto".
+        if [ "$(id -u)" -eq 0 ]; then echo "user root"; fi
+    } >"$config/mosquitto.conf"
+    /usr/sbin/mosquitto -c "$config/mosquitto.conf" 2>"$config/mosquitto.log" &
+    broker=$!
+    cat >>"$config/tellarin/registry.reg" <<SETTINGS
+
+[HKEY_CURRENT_USER\Orvane\MQTT]
+"Broker"="mqtt://127.0.0.1:$port"
+"Node"="demo"
+SETTINGS
+fi
+
 build/bin/tellarin-module --address 127.0.0.1 --serial "$serial" "${both[@]}" &
 modules+=($!)
 build/bin/tellarin-module --address 127.0.0.2 "${both[@]}" &
@@ -104,5 +132,14 @@ for pid in "${modules[@]}"; do
     fi
 done
 
+if [ -n "${broker:-}" ]; then
+    if ! kill -0 "$broker" 2>/dev/null; then
+        cat "$config/mosquitto.log" >&2
+        echo "demo.sh: the MQTT broker did not start; see above" >&2
+        exit 1
+    fi
+    echo "MQTT broker on 127.0.0.1:$port; to watch what Tellarin publishes:"
+    echo "    mosquitto_sub -h 127.0.0.1 -p $port -v -t 'tellarin/#' -t 'homeassistant/#'"
+fi
 echo "Press \"DisConnected\" on each tab to connect. Close Tellarin to end the demo."
 XDG_CONFIG_HOME="$config" build/bin/tellarin

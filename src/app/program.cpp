@@ -4,6 +4,7 @@
 #include "app/stationpage.h"
 #include "app/mainwindow.h"
 #include "app/samplejournal.h"
+#include "app/stationpublishing.h"
 #include "log/logwindow.h"
 #include "widgets/balloonhints.h"
 #include "widgets/formfonts.h"
@@ -33,6 +34,7 @@ Program::Program(AppServices &services)
     , m_mainWindow(std::make_unique<MainWindow>(services))
 {
     m_mainWindow->startUp();
+    m_publishing = std::make_unique<StationPublishing>(services, *m_mainWindow);
 
     for (int station : {1, 2})
         m_mainWindow->station(station).setLogWindowSource(

@@ -7,6 +7,7 @@ class BalloonHints;
 class LogWindow;
 class MainWindow;
 class SampleJournal;
+class StationPublishing;
 struct AppServices;
 
 // The program's three windows: the main window (with its creation steps),
@@ -27,6 +28,7 @@ public:
     BalloonHints &hints() const { return *m_hints; }
     // Null when the journal is off.
     SampleJournal *journal() const { return m_journal.get(); }
+    StationPublishing &publishing() const { return *m_publishing; }
 
 private:
     // Made first so it watches every window from its first event.
@@ -35,4 +37,6 @@ private:
     std::unique_ptr<SampleJournal> m_journal;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::array<std::unique_ptr<LogWindow>, 2> m_logWindows;
+    // Gone first, saying goodbye to the broker while the stations still stand.
+    std::unique_ptr<StationPublishing> m_publishing;
 };

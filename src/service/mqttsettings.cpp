@@ -74,7 +74,7 @@ MqttSettings MqttSettings::fromHive(const RegistryHive &hive)
 MqttSettings MqttSettings::load(SettingsStore &store)
 {
     MqttSettings settings;
-    store.withKey(Key, [&settings](RegistryHive &hive) { settings = fromHive(hive); });
+    store.readKey(Key, [&settings](const RegistryHive &hive) { settings = fromHive(hive); });
     return settings;
 }
 

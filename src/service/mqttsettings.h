@@ -22,7 +22,8 @@ struct MqttSettings
     QString caFile;
 
     // What is stored, with missing values at their defaults and the node
-    // cleaned (see cleanNode()).
+    // cleaned (see cleanNode()). Reading makes no key: a settings file
+    // stays as it was until someone sets up publishing.
     static MqttSettings load(SettingsStore &store);
     // Discovery as a REG_DWORD, the rest as texts.
     void save(SettingsStore &store) const;

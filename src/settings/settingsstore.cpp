@@ -392,16 +392,28 @@ void SettingsStore::record(const Change &change)
 
 bool SettingsStore::open(const QString &keyPath)
 {
-    if (!RegistryHive::isValidKeyPath(keyPath))
+    if (!RegistryHive::isValidKeyPath(keyPath) || !refresh())
         return false;
+    if (!m_hive->hasKey(keyPath) || !m_identity.exists)
+        record(Change {keyPath, std::nullopt});
+    return true;
+}
+
+bool SettingsStore::refresh()
+{
     const auto state = statFile(m_hivePath);
     if (!state)
         return false;
     const Identity now = state->exists ? identityOf(state->info) : Identity {};
-    if ((!m_hive || !(now == m_identity)) && !load())
+    return (m_hive && now == m_identity) || load();
+}
+
+bool SettingsStore::readKey(const QString &keyPath,
+                            const std::function<void(const RegistryHive &hive)> &read)
+{
+    if (!RegistryHive::isValidKeyPath(keyPath) || !refresh())
         return false;
-    if (!m_hive->hasKey(keyPath) || !m_identity.exists)
-        record(Change {keyPath, std::nullopt});
+    read(*m_hive);
     return true;
 }
 

@@ -61,6 +61,11 @@ public:
     // nothing is kept and the exception goes on to the caller.
     bool withKey(const QString &keyPath, const std::function<void(RegistryHive &hive)> &act);
 
+    // Runs read on the hive as it stands (changes not yet written included),
+    // without creating the key: for settings that exist only once someone
+    // sets them. False, having run nothing, when the file cannot be read.
+    bool readKey(const QString &keyPath, const std::function<void(const RegistryHive &hive)> &read);
+
     // Writes the changes not yet written now. On false the file is as it was
     // and the changes wait for the next attempt.
     bool flush();
@@ -90,6 +95,8 @@ private:
 
     static Identity identityOf(const struct stat &info);
     bool open(const QString &keyPath);
+    // The file read again when someone else changed it.
+    bool refresh();
     bool load();
     bool lockHive(QLockFile &lock);
     void record(const Change &change);

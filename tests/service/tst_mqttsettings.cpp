@@ -85,6 +85,25 @@ private slots:
         QCOMPARE(settings.discovery, discovery);
     }
 
+    // Publishing that nobody set up leaves no trace in the settings file.
+    void loadingMakesNoKey()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.reg"));
+        RecordingMessages messages;
+        SettingsStore store(path, messages);
+        store.WriteSetting(QStringLiteral("Orvane"), QStringLiteral("Orvane IP"), QStringLiteral("1.2.3.4"));
+        QVERIFY(store.flush());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        QCOMPARE(MqttSettings::load(store).broker, QString());
+        QVERIFY(store.flush());
+        QVERIFY(!store.hasUnsavedChanges());
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.readAll(), before);
+    }
+
     void savedAsTheRegistryKeepsThem()
     {
         QTemporaryDir dir;
