@@ -11,17 +11,11 @@
 // sits in the kernel (the sender's send queue, the receiver's receive queue)
 // and in the Qt socket's buffer. Run with QT_QPA_PLATFORM unset or offscreen.
 
-#include "app/appservices.h"
+#include "app/mainwindow.h"
 #include "app/stationpage.h"
 #include "link/stationlink.h"
-#include "app/mainwindow.h"
-#include "app/program.h"
-#include "app/qtfiledialogs.h"
-#include "app/qtprinterdialog.h"
-#include "base/messages.h"
-#include "base/pcclock.h"
-#include "base/timeformat.h"
-#include "settings/settingsstore.h"
+#include "runningprogram.h"
+#include "silentmessages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,15 +52,6 @@ double threadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
-
-class SilentMessages final : public Messages
-{
-public:
-    void error(const QString &text) override { shown.append(text); }
-    void message(const QString &text) override { shown.append(text); }
-    void information(const QString &text) override { shown.append(text); }
-    QStringList shown;
-};
 
 // A module that floods: listens on address:2000, takes one connection and,
 // while running, sends its pattern over and over.
@@ -260,21 +245,14 @@ int main(int argc, char *argv[])
 
     QTemporaryDir directory;
     SilentMessages messages;
-    SettingsStore settings(directory.filePath(QStringLiteral("registry.reg")), messages);
-    SystemClock clock;
-    QtFileDialogs fileDialogs;
-    QtPrinterDialog printerDialog;
-    AppServices services {settings,    messages,   clock, TimeFormat::fromLocale(),
-                          fileDialogs, printerDialog};
-    Program program(services);
-    program.show();
+    RunningProgram running(directory.filePath(QStringLiteral("registry.reg")), messages);
 
     const char *stationAddress = "127.14.0.1";
     const char *bareAddress = "127.14.0.2";
     Flooder stationFlooder(stationAddress);
     Flooder bareFlooder(bareAddress);
 
-    StationPage &station = program.mainWindow().station(1);
+    StationPage &station = running.mainWindow().station(1);
     station.setIpText(QString::fromLatin1(stationAddress));
     station.setHost(QString::fromLatin1(stationAddress));
     station.toggleConnection();

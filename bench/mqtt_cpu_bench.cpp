@@ -6,18 +6,14 @@
 //
 //   mqtt_cpu_bench [seconds per round, default 10] [rounds of each, default 3]
 
-#include "app/appservices.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
-#include "app/qtfiledialogs.h"
-#include "app/qtprinterdialog.h"
 #include "app/stationpage.h"
 #include "app/stationpublishing.h"
-#include "base/messages.h"
-#include "base/pcclock.h"
 #include "link/stationlink.h"
+#include "runningprogram.h"
 #include "service/mqttpublisher.h"
-#include "settings/settingsstore.h"
+#include "silentmessages.h"
 #include "testbroker.h"
 
 #include <QApplication>
@@ -34,14 +30,6 @@
 #include <functional>
 
 namespace {
-
-class SilentMessages final : public Messages
-{
-public:
-    void error(const QString &) override { }
-    void message(const QString &) override { }
-    void information(const QString &) override { }
-};
 
 double processCpuSeconds()
 {
@@ -79,15 +67,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir directory;
     SilentMessages messages;
-    SettingsStore settings(directory.filePath(QStringLiteral("registry.reg")), messages);
-    SystemClock clock;
-    QtFileDialogs fileDialogs;
-    QtPrinterDialog printerDialog;
-    AppServices services {settings,    messages,     clock, TimeFormat::fromLocale(),
-                          fileDialogs, printerDialog};
-    Program program(services);
-    program.show();
-    MqttPublisher &publisher = program.publishing().publisher();
+    RunningProgram running(directory.filePath(QStringLiteral("registry.reg")), messages);
+    MqttPublisher &publisher = running.program().publishing().publisher();
 
     // Two modules, a reading a second each.
     std::array<QTcpServer, 2> modules;
@@ -98,7 +79,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot listen on %s:2000\n", qPrintable(address.toString()));
             return 1;
         }
-        StationPage &station = program.mainWindow().station(s + 1);
+        StationPage &station = running.mainWindow().station(s + 1);
         station.setHost(address.toString());
         station.toggleConnection();
     }

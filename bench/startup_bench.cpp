@@ -17,14 +17,9 @@
 // (without -noreset the server starts afresh each time its last client
 // leaves, and a start that comes just then finds no display).
 
-#include "app/appservices.h"
 #include "app/mainwindow.h"
-#include "app/program.h"
-#include "app/qtfiledialogs.h"
 #include "app/qtmessages.h"
-#include "app/qtprinterdialog.h"
-#include "base/pcclock.h"
-#include "base/timeformat.h"
+#include "runningprogram.h"
 #include "settings/settingsstore.h"
 
 #include <QApplication>
@@ -115,15 +110,7 @@ int child(int argc, char *argv[], Start start)
         return QApplication::exec();
     }
     QtMessages messages;
-    SettingsStore settings(SettingsStore::defaultHivePath(), messages);
-    SystemClock clock;
-    QtFileDialogs fileDialogs;
-    QtPrinterDialog printerDialog;
-    AppServices services {settings,    messages,     clock, TimeFormat::fromLocale(),
-                          fileDialogs, printerDialog};
-    Program program(services);
-    fileDialogs.setParent(&program.mainWindow());
-    program.show();
+    RunningProgram running(SettingsStore::defaultHivePath(), messages);
     return QApplication::exec();
 }
 
