@@ -55,12 +55,18 @@ void MqttSession::configure(const MqttSettings &settings)
 {
     if (m_configured && settings == m_settings)
         return;
+    const QString node = MqttSettings::cleanNode(settings.node);
+    // Whatever was announced under the old name, then or by an earlier run,
+    // would otherwise stay on the broker for good.
+    if (m_configured && m_topics.node() != node && !m_formerNodes.contains(m_topics.node()))
+        m_formerNodes << m_topics.node();
+    m_formerNodes.removeAll(node);
     m_configured = true;
     disconnect(true);
     m_retryTimer.stop();
     m_retryDelay = FirstRetry;
     m_settings = settings;
-    m_topics = MqttTopics(MqttSettings::cleanNode(settings.node));
+    m_topics = MqttTopics(node);
     QString error;
     m_address = BrokerAddress::parse(settings.broker, &error);
     if (!m_address) {
@@ -110,15 +116,14 @@ void MqttSession::connected()
 {
     m_retryDelay = FirstRetry;
     publish(m_topics.status(), Online, 1, true);
-    for (int number = 1; number <= Stations; ++number) {
+    for (int number = 1; number <= Stations; ++number)
         publish(m_topics.availability(number), station(number).online ? Online : Offline, 1, true);
-        if (m_settings.discovery) {
-            for (const auto quantity :
-                 {MqttTopics::Quantity::Temperature, MqttTopics::Quantity::Humidity})
-                publish(m_topics.discovery(number, quantity),
-                        discoveryPayload(m_topics, number, quantity, m_softwareVersion), 1, true);
-        }
-    }
+    // The old name's sensors go before the new ones come, so Home Assistant
+    // never shows both.
+    for (const QString &former : std::exchange(m_formerNodes, {}))
+        publishDiscovery(MqttTopics(former), false);
+    // Emptied on every connection while off: an earlier run may have left them.
+    publishDiscovery(m_topics, m_settings.discovery);
     for (int number = 1; number <= Stations; ++number) {
         Station &entry = station(number);
         for (QueuedSample &sample : entry.samples)
@@ -241,6 +246,18 @@ void MqttSession::publishQueued(int number, QueuedSample &sample)
 {
     if (m_connection)
         sample.messageId = m_connection->publish(m_topics.sample(number), sample.payload, 1, true);
+}
+
+void MqttSession::publishDiscovery(const MqttTopics &topics, bool announce)
+{
+    for (int number = 1; number <= Stations; ++number) {
+        for (const auto quantity :
+             {MqttTopics::Quantity::Temperature, MqttTopics::Quantity::Humidity})
+            publish(topics.discovery(number, quantity),
+                    announce ? discoveryPayload(topics, number, quantity, m_softwareVersion)
+                             : QByteArray(),
+                    1, true);
+    }
 }
 
 void MqttSession::publish(const QString &topic, const QByteArray &payload, int qos, bool retain)

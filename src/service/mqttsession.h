@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -20,8 +21,11 @@ struct Sample;
 // What the program keeps telling a broker, on the thread that talks to it:
 // its own status (with the will), each station's availability, readings at
 // most once a second per station, minute samples (kept, a day at most per
-// station, until the broker has them) and the discovery configs. A lost or
-// refused connection is tried again after 1 s, then 2, 4... up to 60 s.
+// station, until the broker has them) and the discovery configs. With
+// discovery off, each connection empties the configs this node would
+// announce, so Home Assistant lets go of sensors announced before; a renamed
+// node empties the old name's configs the same way. A lost or refused
+// connection is tried again after 1 s, then 2, 4... up to 60 s.
 class MqttSession : public QObject
 {
     Q_OBJECT
@@ -80,6 +84,8 @@ private:
     void disconnect(bool sayOffline);
     void publishReading(int number);
     void publishQueued(int number, QueuedSample &sample);
+    // The configs for both stations, or empty retained messages that remove them.
+    void publishDiscovery(const MqttTopics &topics, bool announce);
     void publish(const QString &topic, const QByteArray &payload, int qos, bool retain);
     QString clientId() const;
 
@@ -88,6 +94,9 @@ private:
     bool m_configured = false;
     std::optional<BrokerAddress> m_address;
     MqttTopics m_topics {QString()};
+    // Names this session used before a rename, whose configs the next
+    // connection empties.
+    QStringList m_formerNodes;
     QPointer<MqttConnection> m_connection;
     std::array<Station, Stations> m_stations {};
     QTimer m_retryTimer {this};

@@ -10,6 +10,7 @@
 #include "testsubscriber.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,26 @@ private slots:
         f.station(2).connectButton()->click();
         QVERIFY(has(all, QStringLiteral("tellarin/e2e/clock2/availability"), "offline"));
         QCOMPARE(f.messages.shown, QStringList());
+
+        // Turning discovery off in the dialog takes the sensors out of Home
+        // Assistant: their configs are emptied on the broker.
+        const QString config
+            = QStringLiteral("homeassistant/sensor/tellarin_e2e_clock2_temperature/config");
+        const QString host = broker.address().toString();
+        QVERIFY(TestSubscriber::retainedPayload(host, broker.port(), config));
+        TestSubscriber configs(host, broker.port());
+        QVERIFY(configs.subscribe(config));
+        QTimer::singleShot(0, this, [&] {
+            MqttSettingsDialog *dialog = f.program->publishing().openDialog();
+            QVERIFY(dialog);
+            dialog->discoveryBox()->click();
+            dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        });
+        f.program->publishing().settingsAction()->trigger();
+        QVERIFY(configs.waitWhileRunning([](const QList<Message> &got) {
+            return !got.isEmpty() && got.last().payload.isEmpty();
+        }));
+        QCOMPARE(TestSubscriber::retainedPayload(host, broker.port(), config), std::nullopt);
 
         // The broker going away is told once per cause (the connection lost,
         // then refused), however often it is retried.

@@ -1,6 +1,7 @@
 #include "base/sample.h"
 #include "service/mqttpayloads.h"
 #include "service/mqttsession.h"
+#include "service/mqtttopics.h"
 #include "testbroker.h"
 #include "testloopback.h"
 #include "testsubscriber.h"
@@ -83,12 +84,12 @@ private slots:
         QVERIFY(settles(session, failures));
         QCOMPARE(failures.size(), 0);
 
-        const int configs = discovery ? 4 : 0;
+        // With discovery off the configs are emptied instead.
         QVERIFY(all.waitWhileRunning(
-            [](const QList<Message> &messages) { return messages.size() >= 3; }));
+            [](const QList<Message> &messages) { return messages.size() >= 7; }));
         QTest::qWait(200);
         const QList<Message> messages = all.messages();
-        QCOMPARE(messages.size(), 3 + configs);
+        QCOMPARE(messages.size(), 7);
         QCOMPARE(all.messages(QStringLiteral("tellarin/n1/status")).constFirst().payload, "online");
         QCOMPARE(
             all.messages(QStringLiteral("tellarin/n1/clock1/availability")).constFirst().payload,
@@ -103,9 +104,12 @@ private slots:
                     = QStringLiteral("homeassistant/sensor/tellarin_n1_%1_%2/config")
                           .arg(station, quantity);
                 const QList<Message> config = all.messages(topic);
-                QCOMPARE(config.size(), discovery ? 1 : 0);
-                if (!discovery)
+                QCOMPARE(config.size(), 1);
+                QCOMPARE(config[0].qos, 1);
+                if (!discovery) {
+                    QCOMPARE(config[0].payload, QByteArray());
                     continue;
+                }
                 QJsonParseError error {};
                 const QJsonObject object
                     = QJsonDocument::fromJson(config[0].payload, &error).object();
@@ -125,11 +129,10 @@ private slots:
         QCOMPARE(TestSubscriber::retainedPayload(host, broker.port(),
                                                  QStringLiteral("tellarin/n1/clock1/availability")),
                  QByteArray("online"));
-        if (discovery) {
-            QVERIFY(TestSubscriber::retainedPayload(
-                host, broker.port(),
-                QStringLiteral("homeassistant/sensor/tellarin_n1_clock2_humidity/config")));
-        }
+        QCOMPARE(bool(TestSubscriber::retainedPayload(
+                     host, broker.port(),
+                     QStringLiteral("homeassistant/sensor/tellarin_n1_clock2_humidity/config"))),
+                 discovery);
 
         // A station's link going down and up is told, retained.
         all.clear();
@@ -148,6 +151,115 @@ private slots:
         QCOMPARE(TestSubscriber::retainedPayload(host, broker.port(),
                                                  QStringLiteral("tellarin/n1/status")),
                  QByteArray("offline"));
+    }
+
+    // Configs stay on the broker until they are emptied, and Home Assistant
+    // keeps their sensors (unavailable) as long as they do. Node n1 announced
+    // them first; then the settings changed, in the same session, at the next
+    // start or while the broker was down.
+    void configsNoLongerAnnouncedAreEmptied_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("discovery");
+        QTest::addColumn<QStringList>("emptied");
+        QTest::addColumn<QString>("announced");
+
+        QTest::newRow("switched off") << "same session"
+                                      << "n1" << false << QStringList {"n1"} << "";
+        QTest::newRow("off at the next start") << "next start"
+                                               << "n1" << false << QStringList {"n1"} << "";
+        QTest::newRow("renamed") << "same session"
+                                 << "n2" << true << QStringList {"n1"} << "n2";
+        QTest::newRow("renamed and switched off")
+            << "same session"
+            << "n2" << false << QStringList {"n1", "n2"} << "";
+        QTest::newRow("renamed while the broker is down")
+            << "broker down"
+            << "n2" << true << QStringList {"n1"} << "n2";
+    }
+
+    void configsNoLongerAnnouncedAreEmptied()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, node);
+        QFETCH(bool, discovery);
+        QFETCH(QStringList, emptied);
+        QFETCH(QString, announced);
+
+        TestBroker::Options options;
+        // Retained messages outlive a restart of the broker.
+        options.persistent = true;
+        TestBroker broker(testLoopback(201, 9), options);
+        QVERIFY2(broker.start(), qPrintable(broker.log()));
+        const QString host = broker.address().toString();
+        auto configs = std::make_unique<TestSubscriber>(host, broker.port());
+        QVERIFY(configs->subscribe(QStringLiteral("homeassistant/#")));
+
+        auto session = std::make_unique<MqttSession>(QStringLiteral("1"));
+        QSignalSpy failures(session.get(), &MqttSession::failed);
+        session->configure(settingsFor(broker));
+        QVERIFY(settles(*session, failures));
+        QVERIFY(
+            configs->waitWhileRunning([](const QList<Message> &got) { return got.size() >= 4; }));
+        configs->clear();
+
+        MqttSettings changed = settingsFor(broker, node);
+        changed.discovery = discovery;
+        if (when == u"same session") {
+            session->configure(changed);
+        } else if (when == u"next start") {
+            session.reset();
+            session = std::make_unique<MqttSession>(QStringLiteral("1"));
+            session->configure(changed);
+        } else {
+            broker.stop();
+            QVERIFY(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 5000));
+            session->configure(changed);
+            QVERIFY(QTest::qWaitFor([&] { return failures.size() >= 2; }, 5000));
+            QVERIFY2(broker.start(), qPrintable(broker.log()));
+            configs = std::make_unique<TestSubscriber>(host, broker.port());
+            QVERIFY(configs->subscribe(QStringLiteral("homeassistant/#")));
+        }
+
+        // What the session sent, not what the broker held for a new subscriber.
+        const auto sent = [&configs] {
+            QList<Message> live;
+            for (const Message &message : configs->messages()) {
+                if (!message.retained)
+                    live << message;
+            }
+            return live;
+        };
+        const qsizetype expected = 4 * (emptied.size() + (announced.isEmpty() ? 0 : 1));
+        QVERIFY(QTest::qWaitFor([&] { return sent().size() >= expected; }, 10000));
+        QTest::qWait(200);
+        const QList<Message> messages = sent();
+        QCOMPARE(messages.size(), expected);
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            const Message &message = messages[i];
+            const bool empty = i < 4 * emptied.size();
+            QCOMPARE(message.payload.isEmpty(), empty);
+            QCOMPARE(message.qos, 1);
+            const QString owner = message.topic.section(u'_', 1, 1);
+            QVERIFY2(empty ? emptied.contains(owner) : owner == announced,
+                     qPrintable(message.topic));
+        }
+        for (const QString &gone : emptied) {
+            const MqttTopics topics(gone);
+            for (int station = 1; station <= MqttSession::Stations; ++station) {
+                for (const auto quantity :
+                     {MqttTopics::Quantity::Temperature, MqttTopics::Quantity::Humidity})
+                    QCOMPARE(TestSubscriber::retainedPayload(host, broker.port(),
+                                                             topics.discovery(station, quantity)),
+                             std::nullopt);
+            }
+        }
+        if (!announced.isEmpty()) {
+            QVERIFY(TestSubscriber::retainedPayload(
+                host, broker.port(),
+                MqttTopics(announced).discovery(2, MqttTopics::Quantity::Humidity)));
+        }
     }
 
     void readingsAtMostOnceASecondTheLatestWinning()
