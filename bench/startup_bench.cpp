@@ -26,7 +26,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -68,29 +70,84 @@ double residentMegabytes()
     return 0;
 }
 
-// Reports once the first paint of the window has gone out: the paint
-// events of one update run back to back, so the turn after the first one
-// finds the window painted and flushed.
-class FirstPaint : public QObject
+// Reports once every widget with a part on screen has painted. Stopping at
+// the first paint is not enough: a window can paint in more than one go (a
+// view that defers its first paint, a part that asks for its own update),
+// and a start measured to its first go leaves the rest out; a widget with
+// nothing on screen (hidden, scrolled away) never paints and is not waited
+// for. Should some widget never paint, the reading taken at the last paint
+// is reported after a while, with the widgets that were still waited for.
+class WholeWindowPainted : public QObject
 {
 public:
+    WholeWindowPainted()
+    {
+        m_giveUp.setSingleShot(true);
+        m_giveUp.setInterval(std::chrono::seconds(5));
+        connect(&m_giveUp, &QTimer::timeout, this, [this] {
+            for (const QPointer<QWidget> &widget : std::as_const(m_waitingFor)) {
+                if (widget) {
+                    std::fprintf(stderr, "never painted: %s %s\n",
+                                 widget->metaObject()->className(),
+                                 qPrintable(widget->objectName()));
+                }
+            }
+            report();
+        });
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()) {
-            m_seen = true;
-            QTimer::singleShot(0, this, [] {
-                QTextStream(stdout) << processCpuSeconds() << ' ' << residentMegabytes() << '\n';
-                // Nothing after the reading counts: leaving at once keeps the
-                // windows' tear-down out of a profile of this process.
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            m_painted.insert(watched);
+            if (!m_checking) {
+                m_checking = true;
+                // The paint events of one update run back to back: the turn
+                // after them finds that update painted and flushed.
+                QTimer::singleShot(0, this, &WholeWindowPainted::check);
+            }
         }
         return false;
     }
 
 private:
-    bool m_seen = false;
+    void check()
+    {
+        m_checking = false;
+        m_reading = QString::number(processCpuSeconds()) + QLatin1Char(' ')
+            + QString::number(residentMegabytes());
+        m_waitingFor.clear();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            QList<QWidget *> widgets = window->findChildren<QWidget *>();
+            widgets << window;
+            for (QWidget *widget : std::as_const(widgets)) {
+                if (widget->isVisible() && !widget->visibleRegion().isEmpty()
+                    && !m_painted.contains(widget))
+                    m_waitingFor << widget;
+            }
+        }
+        if (m_waitingFor.isEmpty())
+            report();
+        else
+            m_giveUp.start();
+    }
+
+    void report()
+    {
+        QTextStream(stdout) << m_reading << '\n';
+        // Nothing after the reading counts: leaving at once keeps the
+        // windows' tear-down out of a profile of this process.
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    QSet<QObject *> m_painted;
+    QList<QPointer<QWidget>> m_waitingFor;
+    QString m_reading;
+    QTimer m_giveUp;
+    bool m_checking = false;
 };
 
 enum class Start { Empty, Text, Tellarin };
@@ -99,8 +156,8 @@ int child(int argc, char *argv[], Start start)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tellarin"));
-    FirstPaint firstPaint;
-    application.installEventFilter(&firstPaint);
+    WholeWindowPainted painted;
+    application.installEventFilter(&painted);
     if (start != Start::Tellarin) {
         QMainWindow window;
         window.resize(MainWindow::OuterSize);
@@ -182,6 +239,12 @@ int main(int argc, char *argv[])
     };
     const double cpuRatio = pairedRatio(cpu[2], cpu[1]);
     const double rssRatio = pairedRatio(rss[2], rss[1]);
+    // On a display the bare window also pays for its round trips to the
+    // server, so the same work of the main window makes a smaller ratio there
+    // and the goal is tighter.
+    const bool onDisplay = qgetenv("QT_QPA_PLATFORM") == "xcb";
+    const double cpuGoal = onDisplay ? 1.3 : 1.5;
+    const double rssGoal = onDisplay ? 1.15 : 1.2;
 
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
@@ -197,8 +260,8 @@ int main(int argc, char *argv[])
         << "  ratio of the medians above: CPU " << cpuOf(2) / cpuOf(1) << ", memory "
         << rssOf(2) / rssOf(1) << "\n"
         << "median over rounds of the main window against the window with text:\n"
-        << "  CPU ratio:    " << cpuRatio << " (goal at most 1.5)\n"
-        << "  memory ratio: " << rssRatio << " (goal at most 1.2)\n"
-        << ((cpuRatio <= 1.5 && rssRatio <= 1.2) ? "goal met\n" : "goal NOT met\n");
+        << "  CPU ratio:    " << cpuRatio << " (goal at most " << cpuGoal << ")\n"
+        << "  memory ratio: " << rssRatio << " (goal at most " << rssGoal << ")\n"
+        << ((cpuRatio <= cpuGoal && rssRatio <= rssGoal) ? "goal met\n" : "goal NOT met\n");
     return 0;
 }
