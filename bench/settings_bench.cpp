@@ -1,8 +1,9 @@
 // Times the settings parser against absolute budgets, since the file is read
 // only at start and before each write: a 4 KB file shaped like the program's
 // own parses in under 1 ms; a file of the largest size the store reads (16 MB)
-// in under 1 s, in each shape a hostile hand could give it; and the time per
-// byte at 16 MB is within 2x of that at 1 MB, so the cost stays linear.
+// in under 1 s, in each shape a hostile hand could give it; and, for a file
+// it reads, the time per byte at 16 MB is within 2x of that at 1 MB, so the
+// cost stays linear.
 // Prints the figures with the peak memory of a parse; exits with 1 when a
 // budget is missed.
 
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -85,7 +85,8 @@ QByteArray hugeValue(qsizetype size)
     return hive.serialize();
 }
 
-// One key as deep as the file allows, each name of one letter.
+// One key as deep as the file allows, each name of one letter: far deeper
+// than a registry nests, so the file is refused.
 QByteArray deepKey(qsizetype size)
 {
     const QByteArray start = Header + "[HKEY_CURRENT_USER\\a";
@@ -103,12 +104,13 @@ struct Measured
 {
     double microseconds = 0; // the median parse
     long peakKilobytes = 0; // above what was in use before the first parse
+    bool readable = false;
 };
 
 // In this thread's CPU time, so that other work on a busy machine does not
 // count. What is timed is the parse alone: each hive is let go after its
-// time is taken. Nothing when the file does not parse.
-std::optional<Measured> measure(const QByteArray &file, int runs)
+// time is taken.
+Measured measure(const QByteArray &file, int runs)
 {
     Measured measured;
     std::vector<double> times;
@@ -124,8 +126,7 @@ std::optional<Measured> measure(const QByteArray &file, int runs)
         times.push_back(threadCpuMicroseconds() - start);
         if (i == 0)
             measured.peakKilobytes = statusKilobytes("VmHWM") - before;
-        if (!hive)
-            return std::nullopt;
+        measured.readable = hive.has_value();
     }
     std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
     measured.microseconds = times.at(size_t(runs / 2));
@@ -155,40 +156,42 @@ int main(int argc, char *argv[])
                 "peak (MB)", "budget");
 
     const QByteArray own = programShape(4096);
-    const auto ownTime = measure(own, 2001);
-    if (!ownTime)
+    const Measured ownTime = measure(own, 2001);
+    if (!ownTime.readable)
         return 2;
-    met = met && ownTime->microseconds < 1000;
-    print("program's own", own, *ownTime, "under 1 ms: " + verdict(ownTime->microseconds < 1000));
+    met = met && ownTime.microseconds < 1000;
+    print("program's own", own, ownTime, "under 1 ms: " + verdict(ownTime.microseconds < 1000));
 
-    // A deep key is no shape a hand is likely to give; it shows that the cost
-    // of a path stays linear, and is not held to the time budget.
+    // A file refused is held to the same time budget: start-up waits for it
+    // all the same. Refusing costs one pass of the decoder over the file, which
+    // at 1 MB runs in the cache; its ratio would measure the cache, not how
+    // the cost grows, and is shown but not judged.
     const struct
     {
         const char *name;
         QByteArray (*make)(qsizetype);
-        bool timeBudget;
-        int runs;
-    } shapes[] = {{"many keys", manyKeys, true, 5},
-                  {"many values", manyValues, true, 5},
-                  {"one huge value", hugeValue, true, 5},
-                  {"one deep key", deepKey, false, 1}};
+        bool readable;
+    } shapes[] = {{"many keys", manyKeys, true},
+                  {"many values", manyValues, true},
+                  {"one huge value", hugeValue, true},
+                  {"one deep key", deepKey, false}};
+    constexpr int Runs = 5;
     for (const auto &shape : shapes) {
         const QByteArray small = shape.make(MiB);
-        const auto smallTime = measure(small, 4 * shape.runs + 1);
+        const Measured smallTime = measure(small, 4 * Runs + 1);
         const QByteArray large = shape.make(SettingsStore::MaxFileSize);
-        const auto largeTime = measure(large, shape.runs);
-        if (!smallTime || !largeTime)
+        const Measured largeTime = measure(large, Runs);
+        if (smallTime.readable != shape.readable || largeTime.readable != shape.readable)
             return 2;
-        const double perByte = largeTime->microseconds / double(large.size())
-            / (smallTime->microseconds / double(small.size()));
-        const bool fast = largeTime->microseconds < 1e6;
-        met = met && perByte <= 2 && (fast || !shape.timeBudget);
-        print(shape.name, small, *smallTime, "");
-        print(shape.name, large, *largeTime,
-              (shape.timeBudget ? "under 1 s: " + verdict(fast) + "; " : QByteArray())
-                  + QByteArray::number(perByte, 'f', 2)
-                  + "x the time per byte at 1 MB, at most 2x: " + verdict(perByte <= 2));
+        const double perByte = largeTime.microseconds / double(large.size())
+            / (smallTime.microseconds / double(small.size()));
+        const bool fast = largeTime.microseconds < 1e6;
+        met = met && fast && (perByte <= 2 || !shape.readable);
+        print(shape.name, small, smallTime, "");
+        print(shape.name, large, largeTime,
+              "under 1 s: " + verdict(fast) + "; " + QByteArray::number(perByte, 'f', 2)
+                  + "x the time per byte at 1 MB"
+                  + (shape.readable ? ", at most 2x: " + verdict(perByte <= 2) : QByteArray()));
     }
     std::printf("budgets: %s\n", verdict(met).constData());
     return met ? 0 : 1;

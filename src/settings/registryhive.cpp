@@ -48,6 +48,18 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control;
 }
 
+// Stops at the first name too many, so that a path of millions of names
+// costs no more than one of the deepest allowed.
+bool isTooDeep(QStringView path)
+{
+    qsizetype names = 1;
+    for (qsizetype at = path.indexOf(Separator); at >= 0; at = path.indexOf(Separator, at + 1)) {
+        if (++names > RegistryHive::MaxKeyDepth)
+            return true;
+    }
+    return false;
+}
+
 // Past the spaces and tabs from `at`.
 qsizetype skipBlanks(QStringView line, qsizetype at)
 {
@@ -217,10 +229,11 @@ std::optional<QString> parseSection(QStringView line)
         return std::nullopt;
     if (slash < 0)
         return QString();
-    const QString path = inner.mid(slash + 1).toString();
+    // Checked before it is copied: a hostile line can be the whole file.
+    const QStringView path = inner.mid(slash + 1);
     if (path.isEmpty() || !RegistryHive::isValidKeyPath(path))
         return std::nullopt;
-    return normalizedPath(path);
+    return normalizedPath(path.toString());
 }
 
 QString quoted(QString text)
@@ -352,14 +365,14 @@ QByteArray RegistryHive::serialize() const
     return out.toUtf8();
 }
 
-bool RegistryHive::isValidKeyPath(const QString &path)
+bool RegistryHive::isValidKeyPath(QStringView path)
 {
-    const QString normalized = normalizedPath(path);
+    const QStringView normalized = path.endsWith(Separator) ? path.chopped(1) : path;
     if (normalized.isEmpty())
         return path.isEmpty();
     // No name is empty: no backslash leads, ends or follows another.
-    return QStringView(normalized).isValidUtf16() && !normalized.startsWith(Separator)
-        && !normalized.endsWith(Separator) && !normalized.contains(QStringLiteral("\\\\"))
+    return !isTooDeep(normalized) && normalized.isValidUtf16() && !normalized.startsWith(Separator)
+        && !normalized.endsWith(Separator) && !normalized.contains(u"\\\\")
         && std::none_of(normalized.cbegin(), normalized.cend(), isControl);
 }
 

@@ -42,9 +42,13 @@ public:
     QList<RegistryValue> values(const QString &keyPath) const;
     QStringList keys() const;
 
-    // A path of key names joined by single backslashes, each name non-empty
-    // and free of control characters; one trailing backslash is tolerated.
-    static bool isValidKeyPath(const QString &path);
+    // The registry this file stands in for nests no deeper below a root; a
+    // section deeper than this makes the file unreadable.
+    static constexpr qsizetype MaxKeyDepth = 512;
+    // A path of at most MaxKeyDepth key names joined by single backslashes,
+    // each name non-empty and free of control characters; one trailing
+    // backslash is tolerated.
+    static bool isValidKeyPath(QStringView path);
 
     // The same keys with the same values in the same order.
     bool operator==(const RegistryHive &other) const;

@@ -34,6 +34,12 @@ RegistryValue rawValue(const QString &name, quint32 kind, const QByteArray &data
 const QString ComPort = QStringLiteral("Software\\Orvane baud\\ComPort1");
 const QString Program = QStringLiteral("Orvane");
 
+// A key path of that many names, each "a".
+QString keyOfDepth(int depth)
+{
+    return QStringLiteral("a") + QStringLiteral("\\a").repeated(depth - 1);
+}
+
 } // namespace
 
 class TestRegistryHive : public QObject
@@ -331,6 +337,9 @@ private slots:
         QTest::newRow("trailing backslash, then deeper")
             << QStringList {"A\\B\\", "A\\B\\C"} << QStringList {"A\\B", "A\\B\\C"}
             << QStringList {"A\\B\\\\C"};
+        QTest::newRow("as deep as a registry nests")
+            << QStringList {keyOfDepth(512) + "\\"}
+            << QStringList {keyOfDepth(511), keyOfDepth(512)} << QStringList {keyOfDepth(513)};
     }
 
     void parentsOfOverlappingSectionsExist()
@@ -361,6 +370,7 @@ private slots:
         QTest::newRow("empty name inside") << "Software\\\\Orvane";
         QTest::newRow("line break") << "Orv\nane";
         QTest::newRow("lone surrogate") << QString(QChar(0xd800));
+        QTest::newRow("deeper than a registry nests") << keyOfDepth(513);
     }
 
     void invalidKeyPaths()
@@ -458,6 +468,8 @@ private slots:
             << header + "[HKEY_CURRENT_USER\\Orvane\x01]\n" + more;
         QTest::newRow("control character past 16 bytes of a key path")
             << header + "[HKEY_CURRENT_USER\\Software\\Orvane baud\x7f]\n" + more + more;
+        QTest::newRow("key deeper than a registry nests")
+            << key + more + "[HKEY_CURRENT_USER\\" + keyOfDepth(513).toLatin1() + "]\n" + more;
     }
 
     void unreadable()

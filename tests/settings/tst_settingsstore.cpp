@@ -112,7 +112,7 @@ enum class Unopenable {
     LockHeldByOtherInstance,
     KeyWithLineBreak,
     ReadOnlyFile,
-    FileWithoutReadPermission,
+    UnreadableFile,
     Fifo,
     LinkToDevZero,
     OversizedFile,
@@ -569,7 +569,7 @@ private slots:
         QTest::newRow("lock held by another instance") << Unopenable::LockHeldByOtherInstance;
         QTest::newRow("key with a line break") << Unopenable::KeyWithLineBreak;
         QTest::newRow("read-only file") << Unopenable::ReadOnlyFile;
-        QTest::newRow("file without read permission") << Unopenable::FileWithoutReadPermission;
+        QTest::newRow("unreadable file") << Unopenable::UnreadableFile;
         QTest::newRow("FIFO") << Unopenable::Fifo;
         QTest::newRow("link to /dev/zero") << Unopenable::LinkToDevZero;
         QTest::newRow("17 MB file") << Unopenable::OversizedFile;
@@ -608,12 +608,20 @@ private slots:
             key = "Orv\nane";
             break;
         case Unopenable::ReadOnlyFile:
-        case Unopenable::FileWithoutReadPermission:
-            if (kind == Unopenable::FileWithoutReadPermission && geteuid() == 0)
-                QSKIP("permissions do not stop root");
             writeWholeFile(hive, goodHive);
-            QVERIFY(QFile::setPermissions(
-                hive, kind == Unopenable::ReadOnlyFile ? QFile::ReadOwner : QFile::WriteOwner));
+            QVERIFY(QFile::setPermissions(hive, QFile::ReadOwner));
+            break;
+        case Unopenable::UnreadableFile:
+            if (geteuid() != 0) {
+                writeWholeFile(hive, goodHive);
+                QVERIFY(QFile::setPermissions(hive, QFile::WriteOwner));
+                break;
+            }
+            // Permissions do not stop root; links that lead round to each other
+            // do, and a store that took them for a missing file would write a
+            // new file over the link it was given.
+            QVERIFY(QFile::link(m_dir->filePath("loop.reg"), hive));
+            QVERIFY(QFile::link(hive, m_dir->filePath("loop.reg")));
             break;
         case Unopenable::Fifo:
             QCOMPARE(mkfifo(QFile::encodeName(hive).constData(), 0600), 0);
