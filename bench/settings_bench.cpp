@@ -93,6 +93,23 @@ QByteArray deepKey(qsizetype size)
     return start + QByteArray("\\a").repeated((size - start.size() - 2) / 2) + "]\n";
 }
 
+// Keys as deep as a registry nests, side by side below the same parents.
+QByteArray deepSiblings(qsizetype size)
+{
+    const QByteArray parents
+        = "[HKEY_CURRENT_USER" + QByteArray("\\a").repeated(RegistryHive::MaxKeyDepth - 1) + "\\";
+    return filled(Header, size, [&](int k) { return parents + QByteArray::number(k) + "]\n"; });
+}
+
+// Keys as deep as a registry nests, each below parents of its own: the file
+// names as many keys as it has backslashes.
+QByteArray deepChains(qsizetype size)
+{
+    const QByteArray chain = QByteArray("\\a").repeated(RegistryHive::MaxKeyDepth - 1) + "]\n";
+    return filled(Header, size,
+                  [&](int k) { return "[HKEY_CURRENT_USER\\" + QByteArray::number(k) + chain; });
+}
+
 double threadCpuMicroseconds()
 {
     timespec now {};
@@ -171,10 +188,9 @@ int main(int argc, char *argv[])
         const char *name;
         QByteArray (*make)(qsizetype);
         bool readable;
-    } shapes[] = {{"many keys", manyKeys, true},
-                  {"many values", manyValues, true},
-                  {"one huge value", hugeValue, true},
-                  {"one deep key", deepKey, false}};
+    } shapes[] = {{"many keys", manyKeys, true},       {"many values", manyValues, true},
+                  {"one huge value", hugeValue, true}, {"deep siblings", deepSiblings, true},
+                  {"deep chains", deepChains, true},   {"one deep key", deepKey, false}};
     constexpr int Runs = 5;
     for (const auto &shape : shapes) {
         const QByteArray small = shape.make(MiB);

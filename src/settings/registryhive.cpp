@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -43,9 +44,11 @@ QString caseFolded(QStringView name)
     return folded;
 }
 
+// The control characters: a set Unicode has fixed for good, so told apart
+// without the tables, as each character of every path is checked.
 bool isControl(QChar c)
 {
-    return c.category() == QChar::Other_Control;
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
 }
 
 // Stops at the first name too many, so that a path of millions of names
@@ -53,8 +56,8 @@ bool isControl(QChar c)
 bool isTooDeep(QStringView path)
 {
     qsizetype names = 1;
-    for (qsizetype at = path.indexOf(Separator); at >= 0; at = path.indexOf(Separator, at + 1)) {
-        if (++names > RegistryHive::MaxKeyDepth)
+    for (const QChar c : path) {
+        if (c == Separator && ++names > RegistryHive::MaxKeyDepth)
             return true;
     }
     return false;
@@ -297,10 +300,10 @@ void appendValueLine(QString &out, const RegistryValue &value)
 
 } // namespace
 
-bool RegistryHive::FoldedPath::operator==(const FoldedPath &other) const
+RegistryHive::FoldedPath::FoldedPath(QString path)
+    : hash(qHash(path, QHashSeed::globalSeed()))
+    , text(std::move(path))
 {
-    return hash == other.hash
-        && QStringView(text).first(size) == QStringView(other.text).first(other.size);
 }
 
 RegistryHive::ValueName::ValueName(qsizetype section, QStringView name)
@@ -383,53 +386,44 @@ bool RegistryHive::operator==(const RegistryHive &other) const
         [](const Key &a, const Key &b) { return a.path == b.path && a.values == b.values; });
 }
 
-template<typename Visit> void RegistryHive::forEachFoldedPath(const QString &path, Visit visit)
+RegistryHive::FoldedPath RegistryHive::foldedPath(const QString &path)
 {
-    FoldedPath folded {QHashSeed::globalSeed(), caseFolded(path), 0};
-    visit(folded);
-    if (path.isEmpty())
-        return;
-    for (const QStringView name : QStringView(folded.text).tokenize(Separator)) {
-        folded.hash = qHash(name, folded.hash);
-        // constData(): data() would copy the text, which the table shares.
-        folded.size = name.data() + name.size() - folded.text.constData();
-        visit(folded);
-    }
+    return FoldedPath(caseFolded(path));
 }
 
-qsizetype &RegistryHive::enterPath(const QString &path, bool sectionsForNew)
+qsizetype RegistryHive::addSection(const QString &path, FoldedPath folded)
 {
-    qsizetype *section = nullptr;
-    forEachFoldedPath(path, [&](const FoldedPath &folded) {
-        // One lookup: a path not there yet is added, and the table grows by one.
-        const qsizetype known = m_keyAt.size();
-        section = &m_keyAt[folded];
-        if (m_keyAt.size() > known)
-            *section = sectionsForNew && folded.size > 0 ? addSection(path.first(folded.size)) : -1;
-    });
-    return *section;
-}
-
-qsizetype RegistryHive::addSection(const QString &path)
-{
-    m_keys.append(Key {path, {}});
+    m_keyAt.insert(folded, m_keys.size());
+    m_keys.append(Key {path, {}, std::move(folded)});
     return m_keys.size() - 1;
 }
 
 qsizetype RegistryHive::sectionFor(const QString &path)
 {
-    qsizetype &section = enterPath(path, false);
     // A key takes the letter case of its own section, not that of a key below it.
-    if (section < 0)
-        section = addSection(path);
-    return section;
+    FoldedPath folded = foldedPath(path);
+    const qsizetype section = m_keyAt.value(folded, -1);
+    return section >= 0 ? section : addSection(path, std::move(folded));
 }
 
-RegistryHive::FoldedPath RegistryHive::foldedPath(const QString &path)
+bool RegistryHive::hasSectionBelow(const QString &folded) const
 {
-    FoldedPath whole;
-    forEachFoldedPath(path, [&](const FoldedPath &folded) { whole = folded; });
-    return whole;
+    const auto textOf
+        = [this](qsizetype section) { return QStringView(m_keys.at(section).folded.text); };
+    if (m_sorted.size() != m_keys.size()) {
+        m_sorted.resize(m_keys.size());
+        std::iota(m_sorted.begin(), m_sorted.end(), 0);
+        std::sort(m_sorted.begin(), m_sorted.end(),
+                  [&](qsizetype a, qsizetype b) { return textOf(a) < textOf(b); });
+    }
+    // The paths below come together, right after where the path with a
+    // backslash would go.
+    const QString below = folded + Separator;
+    const auto first = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), below,
+                                        [&](qsizetype section, const QString &path) {
+                                            return textOf(section) < QStringView(path);
+                                        });
+    return first != m_sorted.cend() && textOf(*first).startsWith(below);
 }
 
 bool RegistryHive::hasKey(const QString &path) const
@@ -437,14 +431,28 @@ bool RegistryHive::hasKey(const QString &path) const
     const QString normalized = normalizedPath(path);
     if (normalized.isEmpty())
         return path.isEmpty();
-    return m_keyAt.contains(foldedPath(normalized));
+    const FoldedPath folded = foldedPath(normalized);
+    return m_keyAt.contains(folded) || hasSectionBelow(folded.text);
 }
 
 void RegistryHive::createKey(const QString &path)
 {
-    // Each missing key on the way gets a section of its own.
-    if (isValidKeyPath(path))
-        enterPath(normalizedPath(path), true);
+    if (!isValidKeyPath(path))
+        return;
+    const QString normalized = normalizedPath(path);
+    const QString folded = caseFolded(normalized);
+    // A key's parents exist as soon as it does, so the search goes up from
+    // the path to the first key there; each missing one below it gets a
+    // section of its own.
+    QList<qsizetype> missing;
+    for (qsizetype end = folded.size(); end > 0; end = folded.lastIndexOf(Separator, end - 1)) {
+        const QString parent = folded.first(end);
+        if (m_keyAt.contains(FoldedPath(parent)) || hasSectionBelow(parent))
+            break;
+        missing.append(end);
+    }
+    for (auto end = missing.crbegin(); end != missing.crend(); ++end)
+        addSection(normalized.first(*end), FoldedPath(folded.first(*end)));
 }
 
 qsizetype RegistryHive::findSection(const QString &path) const

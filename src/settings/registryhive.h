@@ -14,8 +14,10 @@
 // registry files: ordered keys below HKEY_CURRENT_USER, each with its ordered
 // values. Key paths ("Software\\Orvane baud\\ComPort1") and value names match
 // without regard to letter case and keep the case they were first written with.
-// Parsing takes time in proportion to the file, and a lookup to the names it
-// is given, however many keys and values there are.
+// Parsing takes time and memory in proportion to the file, however deep its
+// keys nest; a lookup takes time in proportion to the names it is given,
+// however many keys and values there are, except that of a key with no section
+// of its own, which also grows with the logarithm of the number of keys.
 class RegistryHive
 {
 public:
@@ -54,23 +56,23 @@ public:
     bool operator==(const RegistryHive &other) const;
 
 private:
+    // A key path, case-folded, with its hash: taken from the run's seed, so
+    // no file can be made of paths that collide, and kept, so that comparing
+    // and growing need not read the text again.
+    struct FoldedPath
+    {
+        explicit FoldedPath(QString path = QString());
+        size_t hash = 0; // compared first
+        QString text;
+        bool operator==(const FoldedPath &) const = default;
+        friend size_t qHash(const FoldedPath &path, size_t) { return path.hash; }
+    };
     // A key with a section of its own, as it is written out.
     struct Key
     {
         QString path;
         QList<RegistryValue> values;
-    };
-    // A key path, case-folded: the first `size` characters of `text`, which
-    // may go on with a key below it, so that a path and its parents share one
-    // text. Its hash is taken name by name, each going on from its parent's,
-    // so a whole path and its parents cost one pass.
-    struct FoldedPath
-    {
-        size_t hash = 0;
-        QString text;
-        qsizetype size = 0;
-        bool operator==(const FoldedPath &other) const;
-        friend size_t qHash(const FoldedPath &path, size_t) { return path.hash; }
+        FoldedPath folded;
     };
     // A value's name, case-folded, and its key's section.
     struct ValueName
@@ -83,28 +85,27 @@ private:
         friend size_t qHash(const ValueName &name, size_t) { return name.hash; }
     };
 
-    // HKEY_CURRENT_USER, then each parent of a path, then the path itself.
-    template<typename Visit> static void forEachFoldedPath(const QString &path, Visit visit);
-    // The whole path of forEachFoldedPath().
     static FoldedPath foldedPath(const QString &path);
-    // Enters a valid, normalized path and its parents; those missing get a
-    // section of their own when asked to. Gives where the path's section is.
-    qsizetype &enterPath(const QString &path, bool sectionsForNew);
+    // Whether a key below the folded path has a section.
+    bool hasSectionBelow(const QString &folded) const;
     // The section of a valid, normalized path, added (without parent
     // sections) when missing.
     qsizetype sectionFor(const QString &path);
-    qsizetype addSection(const QString &path);
+    qsizetype addSection(const QString &path, FoldedPath folded);
     // -1 when the key is missing or has no section.
     qsizetype findSection(const QString &path) const;
     void putValue(qsizetype section, RegistryValue value);
 
     // The sections in the order they were first written or created.
     QList<Key> m_keys;
-    // Every key that exists: its section, or -1 for one that exists only
-    // through a key below it. Each hash starts from the run's seed, so no
-    // file can be made of paths or names that collide; a stored hash spares
-    // reading the text again when comparing and growing.
+    // Where each section is. A key that exists only through a key below it
+    // has no place here: a file can name millions of those in a few lines.
     QHash<FoldedPath, qsizetype> m_keyAt;
+    // The sections in the order of their folded paths, so that the keys below
+    // a path are side by side; sorted again when first needed after a
+    // section was added, by lookups too, so a hive is read by one thread at
+    // a time.
+    mutable QList<qsizetype> m_sorted;
     // Where each value is in its key's list.
     QHash<ValueName, qsizetype> m_valueAt;
 };
