@@ -2,6 +2,7 @@
 
 #include "base/errordisplay.h"
 #include "base/messages.h"
+#include "base/ownfiles.h"
 #include "log/journalline.h"
 #include "log/journalpaths.h"
 
@@ -16,25 +17,6 @@
 namespace {
 
 constexpr QByteArrayView TornLineEnd = "\"\n";
-
-// write() until all is written or it fails; a short count with errno 0
-// (the disk filled up in mid-write) counts as no space.
-int writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return ENOSPC;
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
 
 } // namespace
 

@@ -1,13 +1,11 @@
 #include "log/journalpaths.h"
 
-#include <QDir>
+#include "base/ownfiles.h"
 
 QString defaultJournalFolder()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/tellarin/journal");
+    return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))
+        + QStringLiteral("/tellarin/journal");
 }
 
 QString journalFileName(int station, int year, int month)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 
 // Where the sample journal lives: $XDG_DATA_HOME/tellarin/journal, or
@@ -11,7 +10,3 @@ QString defaultJournalFolder();
 // One file per station and month of the samples' local date:
 // clock1-2026-12.csv, clock2-2026-12.csv.
 QString journalFileName(int station, int year, int month);
-inline QString journalFileName(int station, const QDate &date)
-{
-    return journalFileName(station, date.year(), date.month());
-}

@@ -4,9 +4,9 @@
 #include "base/tellarinerror.h"
 #include "log/filefailurereason.h"
 #include "log/journalline.h"
+#include "log/logfileinput.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -19,11 +19,6 @@ constexpr std::size_t BatchCells = 4 * 1024;
 
 constexpr qsizetype BatchChars = 16 * 1024;
 constexpr int MinutesInADay = 24 * 60;
-
-TellarinError cannotOpen(const QString &fileName, const QString &reason)
-{
-    return TellarinError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
-}
 
 bool isBlank(QByteArrayView line)
 {
@@ -41,8 +36,7 @@ JournalReader::JournalReader(LogGrid &grid, const TimeFormat &format)
 JournalReader::Outcome JournalReader::load(const QString &fileName)
 {
     QFile file(fileName);
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
-        throw cannotOpen(fileName, fileFailureReason(fileName, file));
+    openForReading(file);
     return load(file, fileName);
 }
 
@@ -55,14 +49,11 @@ JournalReader::Outcome JournalReader::load(QIODevice &device, const QString &nam
     m_batchText.resize(0);
     m_batchText.reserve(BatchChars);
     m_minuteTimes.assign(MinutesInADay, QString());
-    m_minuteTimeMade.assign(MinutesInADay, false);
 
     // The unfinished line of one chunk moves to the front, the next chunk
     // follows it; a line longer than any sample's is dropped as it goes, so
     // memory stays small whatever the file holds.
-    // No larger than the file: a short one costs no mebibyte.
-    const qint64 left = device.isSequential() ? ChunkBytes : device.size() - device.pos();
-    const qsizetype chunkBytes = qsizetype(std::clamp<qint64>(left, 1, ChunkBytes));
+    const qsizetype chunkBytes = chunkBytesFor(device, ChunkBytes);
     QByteArray buffer(MaximumLineLength + chunkBytes, Qt::Uninitialized);
     qsizetype carried = 0;
     bool inLongLine = false;
@@ -71,7 +62,7 @@ JournalReader::Outcome JournalReader::load(QIODevice &device, const QString &nam
         const qint64 got = device.read(buffer.data() + carried, chunkBytes);
         if (got < 0) {
             storeBatch();
-            throw cannotOpen(name, deviceFailureReason(device));
+            throw cannotOpenFile(name, deviceFailureReason(device));
         }
         if (got == 0)
             break;
@@ -203,10 +194,8 @@ const QString &JournalReader::timeText(const JournalLine &line)
         return made->second;
     }
     const auto minute = std::size_t(second / 60);
-    if (!m_minuteTimeMade[minute]) {
+    if (m_minuteTimes[minute].isNull())
         m_minuteTimes[minute] = m_format.longTime(line.time());
-        m_minuteTimeMade[minute] = true;
-    }
     return m_minuteTimes[minute];
 }
 

@@ -64,7 +64,6 @@ private:
     int m_lastDay = -1;
     const QString *m_lastDateText = nullptr;
     std::vector<QString> m_minuteTimes;
-    std::vector<bool> m_minuteTimeMade;
     std::unordered_map<int, QString> m_otherTimes;
 
     // Cells read but not yet stored. The temperature and humidity texts

@@ -3,10 +3,10 @@
 #include "base/tellarinerror.h"
 #include "base/wholenumber.h"
 #include "log/filefailurereason.h"
+#include "log/logfileinput.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -14,17 +14,9 @@
 namespace {
 
 constexpr qsizetype ChunkBytes = 1024 * 1024;
-// For a device that claims to hold nothing more but may (files under /proc
-// have size 0).
-constexpr qsizetype UnknownSizeChunkBytes = 4096;
 // The clock is read only every so many cell lines: reading it after each
 // one would cost more than the line.
 constexpr int LinesPerClockCheck = 256;
-
-TellarinError cannotOpen(const QString &fileName, const QString &reason)
-{
-    return TellarinError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
-}
 
 // Leading blanks, a sign, then the value of the leading decimal digits; 0
 // without any. Saturates rather than overflowing.
@@ -49,7 +41,7 @@ qsizetype readChunk(QIODevice &device, QByteArray &chunk, const QString &name)
     while (filled < chunk.size()) {
         const qint64 got = device.read(chunk.data() + filled, chunk.size() - filled);
         if (got < 0)
-            throw cannotOpen(name, deviceFailureReason(device));
+            throw cannotOpenFile(name, deviceFailureReason(device));
         if (got == 0)
             break;
         filled += qsizetype(got);
@@ -85,8 +77,7 @@ LogFileReader::LogFileReader(LogGrid &grid)
 void LogFileReader::load(const QString &fileName)
 {
     QFile file(fileName);
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
-        throw cannotOpen(fileName, fileFailureReason(fileName, file));
+    openForReading(file);
     load(file, fileName);
 }
 
@@ -98,14 +89,7 @@ void LogFileReader::load(QIODevice &device, const QString &name)
     m_skipLineFeed = false;
     m_lines = 0;
 
-    // A device that knows its size gets a buffer no larger than what is left.
-    qsizetype chunkBytes = ChunkBytes;
-    if (!device.isSequential()) {
-        const qint64 left = device.size() - device.pos();
-        chunkBytes
-            = left > 0 ? qsizetype(std::min<qint64>(left, ChunkBytes)) : UnknownSizeChunkBytes;
-    }
-    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    QByteArray chunk(chunkBytesFor(device, ChunkBytes), Qt::Uninitialized);
     qsizetype got = readChunk(device, chunk, name);
     auto [decoder, skip] = decoderFor(QByteArrayView(chunk.constData(), got));
 

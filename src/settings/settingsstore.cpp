@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include "base/messages.h"
+#include "base/ownfiles.h"
 #include "base/tellarinerror.h"
 #include "base/wholenumber.h"
 
@@ -205,20 +206,6 @@ std::optional<HiveOnDisk> readHive(const QString &path)
     return read;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype total = 0;
-    while (total < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + total, size_t(bytes.size() - total));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        total += put;
-    }
-    return true;
-}
-
 // Writes a temporary copy beside the file, makes it durable and renames it
 // over the file: whenever the process dies, the file is the old one or the new
 // one, never a part.
@@ -242,7 +229,7 @@ bool replaceHiveFile(const QString &path, const QByteArray &bytes)
     }
     if (fd < 0)
         return false;
-    bool done = writeAll(fd, bytes);
+    bool done = writeAll(fd, bytes.constData(), bytes.size()) == 0;
     done = done && ::fdatasync(fd) == 0;
     done = ::close(fd) == 0 && done;
     done = done && ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0;
@@ -292,10 +279,8 @@ SettingsStore::~SettingsStore()
 
 QString SettingsStore::defaultHivePath()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/tellarin/registry.reg");
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"))
+        + QStringLiteral("/tellarin/registry.reg");
 }
 
 QString SettingsStore::hivePath() const
