@@ -14,6 +14,7 @@
 #include "app/mainwindow.h"
 #include "app/stationpage.h"
 #include "link/stationlink.h"
+#include "processfigures.h"
 #include "runningprogram.h"
 #include "silentmessages.h"
 
@@ -35,7 +36,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -45,13 +45,6 @@ namespace {
 constexpr auto RoundLength = std::chrono::milliseconds(1500);
 constexpr int Rounds = 3;
 constexpr qsizetype SendChunk = 64 * 1024;
-
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 // A module that floods: listens on address:2000, takes one connection and,
 // while running, sends its pattern over and over.

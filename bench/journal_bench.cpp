@@ -5,14 +5,14 @@
 // Each timing is the best of a few rounds, taken in turns with its
 // baseline's, since the machine (and its disk) is shared.
 
-#include "base/messages.h"
 #include "besttime.h"
 #include "log/journalappender.h"
 #include "log/journalline.h"
 #include "log/journalreader.h"
 #include "log/loggrid.h"
 #include "log/logwindow.h"
-#include "processmemory.h"
+#include "processfigures.h"
+#include "silentmessages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,22 +26,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 
 namespace {
 
 // Each append is a trip to the disk; this many make a steady figure.
 constexpr int AppendsPerRound = 300;
-
-class CountingMessages final : public Messages
-{
-public:
-    void error(const QString &) override { ++shown; }
-    void message(const QString &) override { ++shown; }
-    void information(const QString &) override { ++shown; }
-    int shown = 0;
-};
 
 // Minute samples from 1 January 2026, local time in Berlin, so the year
 // holds both clock changes.
@@ -71,7 +60,7 @@ int main(int argc, char *argv[])
     // Beside the build, on a disk: /tmp may be a memory file system, where
     // fdatasync() costs nothing.
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/journal-bench-XXXXXX"));
-    CountingMessages messages;
+    SilentMessages messages;
 
     // Append: each round a fresh folder, as the first sample of a month has
     // it, then the samples one by one.
@@ -142,7 +131,7 @@ int main(int argc, char *argv[])
     openMs = std::min(openMs, firstOpenMs);
 
     const bool whole = outcome.samples == MinutesInAYear && outcome.skippedLines == 0
-        && lineCount == MinutesInAYear + 2 && baselineWritten && messages.shown == 0;
+        && lineCount == MinutesInAYear + 2 && baselineWritten && messages.shown.isEmpty();
     out << "append, " << AppendsPerRound << " samples:       " << appendMs << " ms ("
         << appendMs * 1000 / AppendsPerRound << " us a sample)\n"
         << "write + fdatasync of each line:  " << syncedWriteMs << " ms -> ratio "

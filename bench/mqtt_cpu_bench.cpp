@@ -11,6 +11,7 @@
 #include "app/stationpage.h"
 #include "app/stationpublishing.h"
 #include "link/stationlink.h"
+#include "processfigures.h"
 #include "runningprogram.h"
 #include "service/mqttpublisher.h"
 #include "silentmessages.h"
@@ -26,17 +27,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 namespace {
-
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 void runFor(
     std::chrono::milliseconds span, const std::function<bool()> &done = [] { return false; })

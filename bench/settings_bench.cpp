@@ -7,7 +7,7 @@
 // Prints the figures with the peak memory of a parse; exits with 1 when a
 // budget is missed.
 
-#include "processmemory.h"
+#include "processfigures.h"
 
 #include "settings/registryhive.h"
 #include "settings/settingsstore.h"
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <malloc.h>
 #include <vector>
 
@@ -110,13 +109,6 @@ QByteArray deepChains(qsizetype size)
                   [&](int k) { return "[HKEY_CURRENT_USER\\" + QByteArray::number(k) + chain; });
 }
 
-double threadCpuMicroseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
 struct Measured
 {
     double microseconds = 0; // the median parse
@@ -138,9 +130,9 @@ Measured measure(const QByteArray &file, int runs)
             resetPeak();
             before = statusKilobytes("VmRSS");
         }
-        const double start = threadCpuMicroseconds();
+        const double start = threadCpuSeconds();
         const auto hive = RegistryHive::parse(file);
-        times.push_back(threadCpuMicroseconds() - start);
+        times.push_back((threadCpuSeconds() - start) * 1e6);
         if (i == 0)
             measured.peakKilobytes = statusKilobytes("VmHWM") - before;
         measured.readable = hive.has_value();

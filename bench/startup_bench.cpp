@@ -19,6 +19,7 @@
 
 #include "app/mainwindow.h"
 #include "app/qtmessages.h"
+#include "processfigures.h"
 #include "runningprogram.h"
 #include "settings/settingsstore.h"
 
@@ -26,14 +27,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,26 +48,6 @@ namespace {
 // median of those is judged; over 61 rounds it moved by 0.04.
 constexpr int Runs = 61;
 
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // Reports once every widget with a part on screen has painted. Stopping at
 // the first paint is not enough: a window can paint in more than one go (a
 // view that defers its first paint, a part that asks for its own update),
@@ -85,12 +63,9 @@ public:
         m_giveUp.setSingleShot(true);
         m_giveUp.setInterval(std::chrono::seconds(5));
         connect(&m_giveUp, &QTimer::timeout, this, [this] {
-            for (const QPointer<QWidget> &widget : std::as_const(m_waitingFor)) {
-                if (widget) {
-                    std::fprintf(stderr, "never painted: %s %s\n",
-                                 widget->metaObject()->className(),
-                                 qPrintable(widget->objectName()));
-                }
+            for (const QWidget *widget : unpainted()) {
+                std::fprintf(stderr, "never painted: %s %s\n", widget->metaObject()->className(),
+                             qPrintable(widget->objectName()));
             }
             report();
         });
@@ -111,12 +86,10 @@ public:
     }
 
 private:
-    void check()
+    // The widgets with a part on screen that have not painted yet.
+    QList<QWidget *> unpainted() const
     {
-        m_checking = false;
-        m_reading = QString::number(processCpuSeconds()) + QLatin1Char(' ')
-            + QString::number(residentMegabytes());
-        m_waitingFor.clear();
+        QList<QWidget *> waiting;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (!window->isVisible())
                 continue;
@@ -125,10 +98,18 @@ private:
             for (QWidget *widget : std::as_const(widgets)) {
                 if (widget->isVisible() && !widget->visibleRegion().isEmpty()
                     && !m_painted.contains(widget))
-                    m_waitingFor << widget;
+                    waiting << widget;
             }
         }
-        if (m_waitingFor.isEmpty())
+        return waiting;
+    }
+
+    void check()
+    {
+        m_checking = false;
+        m_reading = QString::number(processCpuSeconds()) + QLatin1Char(' ')
+            + QString::number(statusKilobytes("VmRSS") / 1024.0);
+        if (unpainted().isEmpty())
             report();
         else
             m_giveUp.start();
@@ -144,7 +125,6 @@ private:
     }
 
     QSet<QObject *> m_painted;
-    QList<QPointer<QWidget>> m_waitingFor;
     QString m_reading;
     QTimer m_giveUp;
     bool m_checking = false;

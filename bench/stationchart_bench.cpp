@@ -4,14 +4,12 @@
 // grows to 1440 points. Times are the CPU time of the window's thread: the
 // machine is shared, and wall time there mostly measures the other loads.
 
+#include "processfigures.h"
 #include "sampling/stationchart.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QTextStream>
-#include <QWindow>
-
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +27,7 @@ public:
     qint64 nsecsElapsed() const { return now() - m_start; }
 
 private:
-    static qint64 now()
-    {
-        timespec ts {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    }
+    static qint64 now() { return qint64(threadCpuSeconds() * 1e9); }
 
     qint64 m_start = 0;
 };
@@ -53,10 +46,7 @@ int main(int argc, char *argv[])
     chart.show();
     // Under X the window is mapped a while after show(); a repaint before
     // that paints nothing.
-    const QDeadlineTimer mapped(5000);
-    while (!(chart.windowHandle() && chart.windowHandle()->isExposed()) && !mapped.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!chart.windowHandle() || !chart.windowHandle()->isExposed())
+    if (!QTest::qWaitForWindowExposed(&chart, 5000))
         qFatal("the chart was never shown");
 
     CpuTimer timer;

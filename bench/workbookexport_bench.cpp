@@ -15,18 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 namespace {
-
-// Processor time the process has used, user and system, in milliseconds.
-qint64 cpuMilliseconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval &t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 struct Run
 {
@@ -42,11 +31,11 @@ template<typename Write> Run measure(const QString &path, Write write)
     const long before = statusKilobytes("VmRSS");
     QElapsedTimer timer;
     timer.start();
-    const qint64 cpuBefore = cpuMilliseconds();
+    const double cpuBefore = processCpuSeconds();
     write();
     Run run;
     run.milliseconds = timer.elapsed();
-    run.cpu = cpuMilliseconds() - cpuBefore;
+    run.cpu = qint64((processCpuSeconds() - cpuBefore) * 1000);
     run.peakAboveKb = statusKilobytes("VmHWM") - before;
     run.bytes = QFileInfo(path).size();
     return run;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/loggrid.h"
-#include "processmemory.h"
+#include "processfigures.h"
 
 #include <QDate>
 #include <QList>

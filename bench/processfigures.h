@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QFile>
 
-// What the log benchmarks share: the size of a year of minute samples and
-// the process's own memory figures from /proc.
+#include <ctime>
+
+// What the benchmarks share: the size of a year of minute samples and the
+// process's own figures, its memory from /proc and its processor time.
 
 inline constexpr int MinutesInAYear = 365 * 24 * 60;
 
@@ -20,6 +22,24 @@ inline long statusKilobytes(const char *field)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// Processor time the process has used so far, user and system, all its
+// threads, in seconds.
+inline double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Processor time the calling thread has used so far, in seconds: what a
+// piece of work costs, whatever other threads do meanwhile.
+inline double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 // Lets VmHWM start again from the current resident size.
