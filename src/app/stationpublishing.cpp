@@ -4,7 +4,6 @@
 #include "app/mainwindow.h"
 #include "app/stationpage.h"
 #include "app/stationtabbar.h"
-#include "base/messages.h"
 #include "link/stationlink.h"
 #include "sampling/stationsampler.h"
 #include "service/mqttpublisher.h"
@@ -14,8 +13,9 @@
 
 StationPublishing::StationPublishing(AppServices &services, MainWindow &window)
     : m_services(services)
+    , m_failures(services.messages)
     , m_window(window)
-    , m_publisher(new MqttPublisher(MqttPublisher::projectVersion(), this))
+    , m_publisher(new MqttPublisher(this))
 {
     for (int number : {1, 2}) {
         StationPage &station = window.station(number);
@@ -32,7 +32,7 @@ StationPublishing::StationPublishing(AppServices &services, MainWindow &window)
             [this, number](const Sample &sample) { m_publisher->publishSample(number, sample); });
     }
     connect(m_publisher, &MqttPublisher::newFailure, this, [this](const QString &reason) {
-        m_services.messages.message(QStringLiteral("MQTT: ") + reason);
+        m_failures.message(QStringLiteral("MQTT: ") + reason);
     });
     m_publisher->configure(MqttSettings::load(services.settings));
 

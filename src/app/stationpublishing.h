@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/onebyonemessages.h"
+
 #include <QObject>
 
 class MainWindow;
@@ -30,6 +32,8 @@ public:
 
 private:
     AppServices &m_services;
+    // A failure arriving while another's box is open waits for it to close.
+    OneByOneMessages m_failures;
     MainWindow &m_window;
     MqttPublisher *m_publisher = nullptr;
     QAction *m_settingsAction = nullptr;

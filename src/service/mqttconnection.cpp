@@ -1,5 +1,7 @@
 #include "mqttconnection.h"
 
+#include "mqttsettings.h"
+
 #include <QSocketNotifier>
 
 #include <mosquitto.h>
@@ -17,6 +19,17 @@ void initialiseLibrary()
 }
 
 } // namespace
+
+MqttConnection::Options MqttConnection::Options::forBroker(const BrokerAddress &address,
+                                                           const MqttSettings &settings)
+{
+    Options options;
+    options.address = address;
+    options.user = settings.user;
+    options.password = settings.password;
+    options.caFile = settings.caFile;
+    return options;
+}
 
 MqttConnection::MqttConnection(QObject *parent)
     : QObject(parent)

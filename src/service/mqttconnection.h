@@ -12,6 +12,7 @@
 #include <optional>
 
 class QSocketNotifier;
+struct MqttSettings;
 struct mosquitto;
 
 // One connection to a broker through libmosquitto, driven by the event loop
@@ -36,6 +37,10 @@ public:
         QString willTopic;
         QByteArray willPayload;
         std::chrono::seconds keepAlive {30};
+
+        // The address and the settings' credentials and certificates; the
+        // client id and the will are the caller's.
+        static Options forBroker(const BrokerAddress &address, const MqttSettings &settings);
     };
 
     explicit MqttConnection(QObject *parent = nullptr);

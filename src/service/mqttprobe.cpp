@@ -35,11 +35,7 @@ void MqttProbe::start(const MqttSettings &settings)
     }
     m_broker = address->toString();
 
-    MqttConnection::Options options;
-    options.address = *address;
-    options.user = settings.user;
-    options.password = settings.password;
-    options.caFile = settings.caFile;
+    auto options = MqttConnection::Options::forBroker(*address, settings);
     options.clientId = QStringLiteral("tellarin-test-")
         + QString::number(QRandomGenerator::global()->bounded(0x1000000u), 16);
 

@@ -26,7 +26,6 @@ public:
 
     // Answers through answered(), once; a new start() drops the earlier one.
     void start(const MqttSettings &settings);
-    bool isRunning() const { return m_connection != nullptr; }
 
 signals:
     void answered(bool accepted, const QString &text);

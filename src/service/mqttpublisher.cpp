@@ -1,14 +1,15 @@
 #include "mqttpublisher.h"
 
 #include "base/sample.h"
+#include "brokeraddress.h"
 #include "mqttsession.h"
 
 #include <QThread>
 
-MqttPublisher::MqttPublisher(const QString &softwareVersion, QObject *parent)
+MqttPublisher::MqttPublisher(QObject *parent)
     : QObject(parent)
     , m_thread(new QThread)
-    , m_session(new MqttSession(softwareVersion))
+    , m_session(new MqttSession(projectVersion()))
 {
     m_thread->setObjectName(QStringLiteral("MQTT"));
     m_session->moveToThread(m_thread);
@@ -37,6 +38,7 @@ MqttPublisher::~MqttPublisher()
 void MqttPublisher::configure(const MqttSettings &settings)
 {
     m_settings = settings;
+    m_publishing = BrokerAddress::parse(settings.broker).has_value();
     QMetaObject::invokeMethod(
         m_session, [session = m_session, settings] { session->configure(settings); },
         Qt::QueuedConnection);
@@ -52,6 +54,8 @@ void MqttPublisher::setStationOnline(int station, bool online)
 
 void MqttPublisher::publishReading(int station, const Sample &sample)
 {
+    if (!m_publishing)
+        return;
     QMetaObject::invokeMethod(
         m_session,
         [session = m_session, station, sample] { session->takeReading(station, sample); },
@@ -60,6 +64,8 @@ void MqttPublisher::publishReading(int station, const Sample &sample)
 
 void MqttPublisher::publishSample(int station, const Sample &sample)
 {
+    if (!m_publishing)
+        return;
     QMetaObject::invokeMethod(
         m_session, [session = m_session, station, sample] { session->takeSample(station, sample); },
         Qt::QueuedConnection);

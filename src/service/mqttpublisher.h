@@ -23,16 +23,17 @@ public:
     // How long closing the program waits for the goodbye to the broker.
     static constexpr std::chrono::milliseconds GoodbyeWait {1500};
 
-    // The version goes into the discovery configs.
-    explicit MqttPublisher(const QString &softwareVersion = projectVersion(),
-                           QObject *parent = nullptr);
+    // The discovery configs carry projectVersion().
+    explicit MqttPublisher(QObject *parent = nullptr);
     // Says offline to the broker, waiting at most GoodbyeWait.
     ~MqttPublisher() override;
 
     void configure(const MqttSettings &settings);
     MqttSettings settings() const { return m_settings; }
 
-    // Stations are numbered 1 and 2.
+    // Stations are numbered 1 and 2. Readings and samples are dropped here
+    // while no broker is set, rather than copied across for the session to
+    // drop; a station's link state always goes, so a broker set later hears it.
     void setStationOnline(int station, bool online);
     void publishReading(int station, const Sample &sample);
     void publishSample(int station, const Sample &sample);
@@ -58,5 +59,8 @@ private:
     MqttSettings m_settings;
     QString m_status;
     bool m_connected = false;
+    // The settings name a broker. The session's configure() is queued ahead
+    // of every reading passed on after it, so none reaches it unprepared.
+    bool m_publishing = false;
     QSet<QString> m_toldFailures;
 };

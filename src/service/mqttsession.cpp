@@ -1,6 +1,5 @@
 #include "mqttsession.h"
 
-#include "base/sample.h"
 #include "mqttconnection.h"
 #include "mqttpayloads.h"
 
@@ -40,10 +39,14 @@ MqttSession::Station &MqttSession::station(int number)
     return m_stations.at(std::size_t(std::clamp(number, 1, Stations) - 1));
 }
 
+const MqttSession::Station &MqttSession::station(int number) const
+{
+    return m_stations.at(std::size_t(std::clamp(number, 1, Stations) - 1));
+}
+
 qsizetype MqttSession::queuedSamples(int number) const
 {
-    return qsizetype(
-        m_stations.at(std::size_t(std::clamp(number, 1, Stations) - 1)).samples.size());
+    return qsizetype(station(number).samples.size());
 }
 
 bool MqttSession::isConnected() const
@@ -62,7 +65,7 @@ void MqttSession::configure(const MqttSettings &settings)
         m_formerNodes << m_topics.node();
     m_formerNodes.removeAll(node);
     m_configured = true;
-    disconnect(true);
+    sayGoodbye();
     m_retryTimer.stop();
     m_retryDelay = FirstRetry;
     m_settings = settings;
@@ -70,11 +73,9 @@ void MqttSession::configure(const MqttSettings &settings)
     QString error;
     m_address = BrokerAddress::parse(settings.broker, &error);
     if (!m_address) {
-        for (Station &entry : m_stations) {
+        for (Station &entry : m_stations)
             entry.samples.clear();
-            entry.heldReading.reset();
-            entry.readingTimer->stop();
-        }
+        dropHeldReadings();
         emit statusChanged(false,
                            error.isEmpty() ? QStringLiteral("Publishing is off: no broker is set")
                                            : QStringLiteral("Publishing is off: ") + error);
@@ -93,11 +94,7 @@ void MqttSession::attempt()
     connect(connection, &MqttConnection::connected, this, &MqttSession::connected);
     connect(connection, &MqttConnection::failed, this, &MqttSession::lost);
     connect(connection, &MqttConnection::delivered, this, &MqttSession::delivered);
-    MqttConnection::Options options;
-    options.address = *m_address;
-    options.user = m_settings.user;
-    options.password = m_settings.password;
-    options.caFile = m_settings.caFile;
+    auto options = MqttConnection::Options::forBroker(*m_address, m_settings);
     options.clientId = clientId();
     options.willTopic = m_topics.status();
     options.willPayload = Offline;
@@ -139,12 +136,8 @@ void MqttSession::lost(const QString &reason)
         m_connection->deleteLater();
         m_connection = nullptr;
     }
-    for (Station &entry : m_stations) {
-        for (QueuedSample &sample : entry.samples)
-            sample.messageId.reset();
-        entry.heldReading.reset();
-        entry.readingTimer->stop();
-    }
+    forgetInFlight();
+    dropHeldReadings();
     if (!m_address)
         return;
     const auto delay = m_retryDelay;
@@ -170,11 +163,11 @@ void MqttSession::delivered(int messageId)
     }
 }
 
-void MqttSession::disconnect(bool sayOffline)
+void MqttSession::sayGoodbye()
 {
     if (!m_connection)
         return;
-    if (sayOffline && m_connection->isConnected()) {
+    if (m_connection->isConnected()) {
         for (int number = 1; number <= Stations; ++number)
             publish(m_topics.availability(number), Offline, 1, true);
         publish(m_topics.status(), Offline, 1, true);
@@ -183,16 +176,29 @@ void MqttSession::disconnect(bool sayOffline)
         m_connection->close();
         delete m_connection;
     }
+    forgetInFlight();
+}
+
+void MqttSession::forgetInFlight()
+{
     for (Station &entry : m_stations) {
         for (QueuedSample &sample : entry.samples)
             sample.messageId.reset();
     }
 }
 
+void MqttSession::dropHeldReadings()
+{
+    for (Station &entry : m_stations) {
+        entry.heldReading.reset();
+        entry.readingTimer->stop();
+    }
+}
+
 void MqttSession::stop()
 {
     m_retryTimer.stop();
-    disconnect(true);
+    sayGoodbye();
     m_address.reset();
     m_configured = false;
 }
@@ -212,7 +218,7 @@ void MqttSession::takeReading(int number, const Sample &sample)
     if (!isConnected())
         return;
     Station &entry = station(number);
-    entry.heldReading = readingPayload(sample);
+    entry.heldReading = sample;
     const auto since = std::chrono::steady_clock::now() - entry.lastReading;
     if (since >= ReadingInterval)
         publishReading(number);
@@ -227,7 +233,8 @@ void MqttSession::publishReading(int number)
     if (!entry.heldReading || !isConnected())
         return;
     entry.lastReading = std::chrono::steady_clock::now();
-    publish(m_topics.reading(number), *std::exchange(entry.heldReading, std::nullopt), 0, false);
+    publish(m_topics.reading(number),
+            readingPayload(*std::exchange(entry.heldReading, std::nullopt)), 0, false);
 }
 
 void MqttSession::takeSample(int number, const Sample &sample)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/sample.h"
 #include "brokeraddress.h"
 #include "mqttsettings.h"
 #include "mqtttopics.h"
@@ -16,7 +17,6 @@
 #include <optional>
 
 class MqttConnection;
-struct Sample;
 
 // What the program keeps telling a broker, on the thread that talks to it:
 // its own status (with the will), each station's availability, readings at
@@ -72,16 +72,24 @@ private:
         bool online = false;
         std::deque<QueuedSample> samples;
         std::chrono::steady_clock::time_point lastReading {};
-        std::optional<QByteArray> heldReading;
+        // The latest reading not yet sent; its payload is made only when it
+        // goes, so readings that arrive faster cost no JSON.
+        std::optional<Sample> heldReading;
         QTimer *readingTimer = nullptr;
     };
 
     Station &station(int number);
+    const Station &station(int number) const;
     void attempt();
     void connected();
     void lost(const QString &reason);
     void delivered(int messageId);
-    void disconnect(bool sayOffline);
+    // Says offline, when connected, and lets go of the connection.
+    void sayGoodbye();
+    // Queued samples the broker had but did not acknowledge go again on the
+    // next connection.
+    void forgetInFlight();
+    void dropHeldReadings();
     void publishReading(int number);
     void publishQueued(int number, QueuedSample &sample);
     // The configs for both stations, or empty retained messages that remove them.

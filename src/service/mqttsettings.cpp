@@ -52,10 +52,8 @@ QString MqttSettings::cleanNode(const QString &node)
 MqttSettings MqttSettings::fromHive(const RegistryHive &hive)
 {
     MqttSettings settings;
-    const auto text = [&hive](const QString &name) {
-        const RegistryValue *value = hive.value(Key, name);
-        return value && value->isString() ? value->text() : QString();
-    };
+    const auto text
+        = [&hive](const QString &name) { return hive.text(Key, name).value_or(QString()); };
     settings.broker = text(Broker).trimmed();
     settings.user = text(User);
     settings.password = text(Password);
@@ -63,7 +61,7 @@ MqttSettings MqttSettings::fromHive(const RegistryHive &hive)
     settings.caFile = text(CaFile);
     // A hand-edited "0" text counts as well as the DWORD.
     if (const RegistryValue *value = hive.value(Key, Discovery)) {
-        if (const auto number = value->dwordValue(); number && value->kind == RegistryValue::DWord)
+        if (const auto number = value->dwordValue())
             settings.discovery = *number != 0;
         else if (value->isString())
             settings.discovery = value->text().trimmed() != QLatin1String("0");

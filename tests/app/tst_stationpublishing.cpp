@@ -88,7 +88,15 @@ private slots:
         QCOMPARE(TestSubscriber::retainedPayload(host, broker.port(), config), std::nullopt);
 
         // The broker going away is told once per cause (the connection lost,
-        // then refused), however often it is retried.
+        // then refused), however often it is retried. Each box is modal: the
+        // refusal arriving while the first is open waits for it to close.
+        int open = 0;
+        int mostOpen = 0;
+        f.messages.onShown = [&] {
+            mostOpen = std::max(mostOpen, ++open);
+            QTest::qWait(2000);
+            --open;
+        };
         broker.stop();
         QVERIFY(QTest::qWaitFor([&] { return !f.messages.shown.isEmpty(); }, 10000));
         QTest::qWait(3500);
@@ -99,6 +107,7 @@ private slots:
                  qPrintable(told.last()));
         QVERIFY2(told.last().contains(QStringLiteral("connection refused")),
                  qPrintable(told.last()));
+        QCOMPARE(mostOpen, 1);
     }
 
     // From the tab strip's context menu; nothing on the window moves for it.

@@ -1,5 +1,7 @@
 #include "testbroker.h"
 
+#include "service/brokeraddress.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -48,8 +50,7 @@ TestBroker::~TestBroker()
 
 QString TestBroker::url() const
 {
-    return (m_options.tls ? QStringLiteral("mqtts://") : QStringLiteral("mqtt://"))
-        + m_address.toString() + u':' + QString::number(m_port);
+    return BrokerAddress {m_options.tls, m_address.toString(), m_port}.toString();
 }
 
 QString TestBroker::caFile() const
