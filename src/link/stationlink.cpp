@@ -98,7 +98,6 @@ void StationLink::open()
 void StationLink::startAttempt()
 {
     if (m_host.isEmpty()) {
-        const QScopedValueRollback starting(m_starting, true);
         fail(noAddressFailure());
         return;
     }
@@ -169,8 +168,6 @@ void StationLink::fail(const SocketFailure &failure)
     // A failure that comes while another is waited out ends that wait first.
     if (failurePending())
         finishFailure(false);
-    if (m_starting)
-        m_failedWhileStarting = true;
     m_connectTimer.stop();
     closeSocket(); // tells of the closed socket when it was up
     setState(State::Disconnected);
@@ -186,12 +183,13 @@ void StationLink::finishFailure(bool retry)
         m_messages.information(QStringLiteral("Failed to join network !"));
     ++m_failureCount;
     // A retry that fails at once carries the report on; a chain of them
-    // (no address to try) tells it once, at its end.
+    // (no address to try) tells it once, at its end. The pause was stopped
+    // above and the connector reports only later, so a pause under way right
+    // after open() is the retry's own failure.
     bool superseded = false;
     if (retry && m_failureCount < RetriedFailures) {
-        m_failedWhileStarting = false;
         open();
-        superseded = m_failedWhileStarting;
+        superseded = failurePending();
     }
     if (!report.isEmpty() && !superseded)
         m_messages.error(errorDisplayText(report));

@@ -113,6 +113,4 @@ private:
     // The report of the failure being waited out; empty when it is silent.
     QString m_pendingReport;
     bool m_sending = false;
-    bool m_starting = false;
-    bool m_failedWhileStarting = false;
 };
