@@ -6,7 +6,6 @@
 #include "app/stationtabbar.h"
 #include "base/errordisplay.h"
 #include "base/pcclock.h"
-#include "base/sampletexts.h"
 #include "base/wholenumber.h"
 #include "log/logexportaction.h"
 #include "log/logfileactions.h"
@@ -208,11 +207,6 @@ void MainWindow::startUp()
         const QString time = m_services.timeFormat.longTime(now.time());
         one.setTimeText(time);
         two.setTimeText(time);
-        // The date field too: a time-and-date command composed before the
-        // first tick must carry the date, not the field's form text.
-        const QString date = dateText(now.date());
-        one.setDateText(date);
-        two.setDateText(date);
 
         seedDefaultsIfFirstRun(settings);
 

@@ -478,11 +478,6 @@ void StationPage::setTimeText(const QString &text)
     m_timeField->setText(text);
 }
 
-void StationPage::setDateText(const QString &text)
-{
-    m_sampler.setDateText(text);
-}
-
 // --- Tick and minute sample ----------------------------------------------------
 
 void StationPage::wireSampler()

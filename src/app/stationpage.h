@@ -78,7 +78,6 @@ public:
     void setTimeDateChecked(bool checked);
     void setIpText(const QString &text);
     void setTimeText(const QString &text);
-    void setDateText(const QString &text);
 
     // One command on the link; while the socket is not up nothing leaves and
     // nothing is reported.

@@ -54,7 +54,6 @@ public:
 
     // Day, month and year - 2000 of the last tick (of start-up before the first).
     QString dateText() const { return m_dateText; }
-    void setDateText(const QString &text) { m_dateText = text; }
 
     // The x value of the latest sample; 0 before the first and after each wrap.
     int minuteCounter() const { return m_minuteCounter; }
