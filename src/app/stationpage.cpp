@@ -340,8 +340,8 @@ void StationPage::toggleConnection()
         m_humidityMeter->setPosition(0);
         m_temperatureChart->removeAllPoints();
         m_humidityChart->removeAllPoints();
-        m_temperatureField->setText(QStringLiteral("0,0"));
-        m_humidityField->setText(QStringLiteral("0"));
+        m_temperatureField->setText(m_sampler.temperatureText());
+        m_humidityField->setText(QString::number(m_sampler.humidity()));
         if (m_config.uncheckTimeDateOnDisconnect)
             setTimeDateChecked(false);
     } else if (state == StationLink::State::Disconnected) {
