@@ -5,7 +5,6 @@
 #include "app/stationpagelayout.h"
 #include "base/errordisplay.h"
 #include "base/messages.h"
-#include "base/pcclock.h"
 #include "base/sampletexts.h"
 #include "base/tellarinerror.h"
 #include "base/wholenumber.h"
@@ -29,7 +28,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 
 class AnalogClock;
@@ -17,7 +16,6 @@ class DialMeter;
 class LogGrid;
 class LogWindow;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;

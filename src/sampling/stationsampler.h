@@ -60,7 +60,6 @@ public:
     int lastHumiditySample() const { return m_lastHumiditySample; }
     // The temperature chart's span: the minute counter that empties the charts.
     void setWrapMinute(double minute) { m_wrapMinute = minute; }
-    double wrapMinute() const { return m_wrapMinute; }
 
 signals:
     void timeTextChanged(const QString &timeText);

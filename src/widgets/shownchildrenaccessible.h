@@ -24,6 +24,6 @@ public:
     // the application has installed Qt's own widget factory.
     static void installFactory();
 
-protected:
+private:
     QWidgetList shownChildren() const;
 };
