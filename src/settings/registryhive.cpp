@@ -24,6 +24,12 @@ QString normalizedPath(const QString &path)
     return path.endsWith(Separator) ? path.chopped(1) : path;
 }
 
+// The empty path for a key right below the root.
+QString parentPath(const QString &path)
+{
+    return path.first(std::max(path.lastIndexOf(Separator), qsizetype(0)));
+}
+
 // The same case folding, code point by code point, that a case-insensitive
 // compare uses: names equal without regard to letter case fold alike. No
 // character folds into another plane, so each keeps its length in UTF-16.
@@ -341,7 +347,7 @@ std::optional<RegistryHive> RegistryHive::parse(const QByteArray &fileContents)
             if (!path)
                 return std::nullopt;
             // A key named twice gathers the values of both sections, as an import would.
-            section = hive.sectionFor(*path);
+            section = hive.sectionFor(*path, foldedPath(*path));
             continue;
         }
         auto value = section < 0 ? std::nullopt : parseValueLine(lines, line);
@@ -398,10 +404,9 @@ qsizetype RegistryHive::addSection(const QString &path, FoldedPath folded)
     return m_keys.size() - 1;
 }
 
-qsizetype RegistryHive::sectionFor(const QString &path)
+qsizetype RegistryHive::sectionFor(const QString &path, FoldedPath folded)
 {
     // A key takes the letter case of its own section, not that of a key below it.
-    FoldedPath folded = foldedPath(path);
     const qsizetype section = m_keyAt.value(folded, -1);
     return section >= 0 ? section : addSection(path, std::move(folded));
 }
@@ -431,8 +436,28 @@ bool RegistryHive::hasKey(const QString &path) const
     const QString normalized = normalizedPath(path);
     if (normalized.isEmpty())
         return path.isEmpty();
-    const FoldedPath folded = foldedPath(normalized);
+    return exists(foldedPath(normalized));
+}
+
+bool RegistryHive::exists(const FoldedPath &folded) const
+{
     return m_keyAt.contains(folded) || hasSectionBelow(folded.text);
+}
+
+void RegistryHive::addMissingKeys(const QString &path, const FoldedPath &folded)
+{
+    // A key's parents exist as soon as it does, so the search goes up from
+    // the path to the first key there; each missing one below it gets a
+    // section of its own.
+    QList<FoldedPath> missing;
+    for (FoldedPath key = folded; !key.text.isEmpty() && !exists(key);
+         key = FoldedPath(parentPath(key.text)))
+        missing.append(key);
+    for (auto key = missing.rbegin(); key != missing.rend(); ++key) {
+        // Read before the move: folding keeps the path's length.
+        const qsizetype length = key->text.size();
+        addSection(path.first(length), std::move(*key));
+    }
 }
 
 void RegistryHive::createKey(const QString &path)
@@ -440,19 +465,7 @@ void RegistryHive::createKey(const QString &path)
     if (!isValidKeyPath(path))
         return;
     const QString normalized = normalizedPath(path);
-    const QString folded = caseFolded(normalized);
-    // A key's parents exist as soon as it does, so the search goes up from
-    // the path to the first key there; each missing one below it gets a
-    // section of its own.
-    QList<qsizetype> missing;
-    for (qsizetype end = folded.size(); end > 0; end = folded.lastIndexOf(Separator, end - 1)) {
-        const QString parent = folded.first(end);
-        if (m_keyAt.contains(FoldedPath(parent)) || hasSectionBelow(parent))
-            break;
-        missing.append(end);
-    }
-    for (auto end = missing.crbegin(); end != missing.crend(); ++end)
-        addSection(normalized.first(*end), FoldedPath(folded.first(*end)));
+    addMissingKeys(normalized, foldedPath(normalized));
 }
 
 qsizetype RegistryHive::findSection(const QString &path) const
@@ -493,9 +506,11 @@ void RegistryHive::setValue(const QString &keyPath, const RegistryValue &value)
 {
     if (!isValidKeyPath(keyPath))
         return;
-    createKey(keyPath);
+    const QString normalized = normalizedPath(keyPath);
+    const FoldedPath folded = foldedPath(normalized);
+    addMissingKeys(normalized, folded);
     // Only a key that exists through a key below it, or the root, lacks its section.
-    putValue(sectionFor(normalizedPath(keyPath)), value);
+    putValue(sectionFor(normalized, folded), value);
 }
 
 QList<RegistryValue> RegistryHive::values(const QString &keyPath) const

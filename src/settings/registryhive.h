@@ -88,9 +88,14 @@ private:
     static FoldedPath foldedPath(const QString &path);
     // Whether a key below the folded path has a section.
     bool hasSectionBelow(const QString &folded) const;
+    // Whether the key has a section, or a key below it has one.
+    bool exists(const FoldedPath &folded) const;
+    // Sections for a valid, normalized path and its parents that do not
+    // exist yet, parents first.
+    void addMissingKeys(const QString &path, const FoldedPath &folded);
     // The section of a valid, normalized path, added (without parent
     // sections) when missing.
-    qsizetype sectionFor(const QString &path);
+    qsizetype sectionFor(const QString &path, FoldedPath folded);
     qsizetype addSection(const QString &path, FoldedPath folded);
     // -1 when the key is missing or has no section.
     qsizetype findSection(const QString &path) const;
