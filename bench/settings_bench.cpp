@@ -3,7 +3,8 @@
 // own parses in under 1 ms; a file of the largest size the store reads (16 MB)
 // in under 1 s, in each shape a hostile hand could give it; and, for a file
 // it reads, the time per byte at 16 MB is within 2x of that at 1 MB, so the
-// cost stays linear.
+// cost stays linear; and 100 keys created on the hive of a 16 MB file of keys
+// take under 1 s as well.
 // Prints the figures with the peak memory of a parse; exits with 1 when a
 // budget is missed.
 
@@ -201,6 +202,28 @@ int main(int argc, char *argv[])
                   + "x the time per byte at 1 MB"
                   + (shape.readable ? ", at most 2x: " + verdict(perByte <= 2) : QByteArray()));
     }
+
+    // A write lays the unsaved changes over the file as read afresh, each new
+    // key after a lookup of whether it is there; on the hive of the largest
+    // file that is held to the parse's budget.
+    const QByteArray many = manyKeys(SettingsStore::MaxFileSize);
+    constexpr int NewKeys = 100;
+    std::vector<double> creating;
+    for (int run = 0; run < Runs; ++run) {
+        auto hive = RegistryHive::parse(many);
+        if (!hive)
+            return 2;
+        const double start = threadCpuSeconds();
+        for (int k = 0; k < NewKeys; ++k)
+            hive->createKey(QStringLiteral("Software\\New %1\\Key").arg(k));
+        creating.push_back((threadCpuSeconds() - start) * 1e6);
+    }
+    std::nth_element(creating.begin(), creating.begin() + Runs / 2, creating.end());
+    const double createTime = creating.at(size_t(Runs / 2));
+    met = met && createTime < 1e6;
+    std::printf("%d new keys on the many keys hive of %lld bytes: %.3f ms, under 1 s: %s\n",
+                NewKeys, qlonglong(many.size()), createTime / 1e3,
+                verdict(createTime < 1e6).constData());
     std::printf("budgets: %s\n", verdict(met).constData());
     return met ? 0 : 1;
 }

@@ -399,9 +399,19 @@ RegistryHive::FoldedPath RegistryHive::foldedPath(const QString &path)
 
 qsizetype RegistryHive::addSection(const QString &path, FoldedPath folded)
 {
-    m_keyAt.insert(folded, m_keys.size());
+    const qsizetype section = m_keys.size();
+    m_keyAt.insert(folded, section);
+    // Keys created one by one after a lookup go into the index in their
+    // place; a parse leaves it empty, for one sort at the first lookup.
+    if (!m_sorted.isEmpty() && m_sorted.size() == section) {
+        const auto place = std::upper_bound(m_sorted.cbegin(), m_sorted.cend(), folded.text,
+                                            [this](const QString &path, qsizetype other) {
+                                                return QStringView(path) < foldedText(other);
+                                            });
+        m_sorted.insert(place, section);
+    }
     m_keys.append(Key {path, {}, std::move(folded)});
-    return m_keys.size() - 1;
+    return section;
 }
 
 qsizetype RegistryHive::sectionFor(const QString &path, FoldedPath folded)
@@ -411,24 +421,27 @@ qsizetype RegistryHive::sectionFor(const QString &path, FoldedPath folded)
     return section >= 0 ? section : addSection(path, std::move(folded));
 }
 
+QStringView RegistryHive::foldedText(qsizetype section) const
+{
+    return m_keys.at(section).folded.text;
+}
+
 bool RegistryHive::hasSectionBelow(const QString &folded) const
 {
-    const auto textOf
-        = [this](qsizetype section) { return QStringView(m_keys.at(section).folded.text); };
     if (m_sorted.size() != m_keys.size()) {
         m_sorted.resize(m_keys.size());
         std::iota(m_sorted.begin(), m_sorted.end(), 0);
         std::sort(m_sorted.begin(), m_sorted.end(),
-                  [&](qsizetype a, qsizetype b) { return textOf(a) < textOf(b); });
+                  [this](qsizetype a, qsizetype b) { return foldedText(a) < foldedText(b); });
     }
     // The paths below come together, right after where the path with a
     // backslash would go.
     const QString below = folded + Separator;
     const auto first = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), below,
-                                        [&](qsizetype section, const QString &path) {
-                                            return textOf(section) < QStringView(path);
+                                        [this](qsizetype section, const QString &path) {
+                                            return foldedText(section) < QStringView(path);
                                         });
-    return first != m_sorted.cend() && textOf(*first).startsWith(below);
+    return first != m_sorted.cend() && foldedText(*first).startsWith(below);
 }
 
 bool RegistryHive::hasKey(const QString &path) const

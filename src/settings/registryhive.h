@@ -17,7 +17,9 @@
 // Parsing takes time and memory in proportion to the file, however deep its
 // keys nest; a lookup takes time in proportion to the names it is given,
 // however many keys and values there are, except that of a key with no section
-// of its own, which also grows with the logarithm of the number of keys.
+// of its own, which also grows with the logarithm of the number of keys (the
+// first such lookup after a parse sorts the keys once); adding a key once they
+// are sorted also moves part of that index, in one block.
 class RegistryHive
 {
 public:
@@ -86,6 +88,7 @@ private:
     };
 
     static FoldedPath foldedPath(const QString &path);
+    QStringView foldedText(qsizetype section) const;
     // Whether a key below the folded path has a section.
     bool hasSectionBelow(const QString &folded) const;
     // Whether the key has a section, or a key below it has one.
@@ -107,9 +110,9 @@ private:
     // has no place here: a file can name millions of those in a few lines.
     QHash<FoldedPath, qsizetype> m_keyAt;
     // The sections in the order of their folded paths, so that the keys below
-    // a path are side by side; sorted again when first needed after a
-    // section was added, by lookups too, so a hive is read by one thread at
-    // a time.
+    // a path are side by side. Sorted when first needed after a parse, by
+    // lookups too, so a hive is read by one thread at a time; from then on
+    // each section added goes in at its place.
     mutable QList<qsizetype> m_sorted;
     // Where each value is in its key's list.
     QHash<ValueName, qsizetype> m_valueAt;

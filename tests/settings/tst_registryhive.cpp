@@ -363,6 +363,46 @@ private slots:
         QCOMPARE(RegistryHive::parse(file), RegistryHive::parse(decoded));
     }
 
+    // Keys created after a lookup must keep the keys below a path findable,
+    // wherever their paths fall among those there already: the same keys read
+    // afresh from their file give the same answers. Names sort before and
+    // after the backslash and differ in letter case only.
+    void keysCreatedAfterLookupsLeaveParentsFound()
+    {
+        QRandomGenerator random(20261213);
+        const QStringList names {"a", "B", "b", "c", "c d", "c_", "C!"};
+        const auto randomPath = [&](int depth) {
+            QStringList path;
+            while (path.size() < depth)
+                path << names.at(random.bounded(int(names.size())));
+            return path.join(u'\\');
+        };
+        QStringList asked;
+        for (const QString &first : names) {
+            asked << first;
+            for (const QString &second : names)
+                asked << first + u'\\' + second << first + u'\\' + second + "\\a";
+        }
+        for (int round = 0; round < 20; ++round) {
+            QByteArray file = "Windows Registry Editor Version 5.00\n\n";
+            for (int k = 0; k < 4; ++k)
+                file += "[HKEY_CURRENT_USER\\" + randomPath(3).toLatin1() + "]\n\n";
+            auto hive = RegistryHive::parse(file);
+            QVERIFY(hive);
+            for (int k = 0; k < 12; ++k) {
+                if (k % 2 == 0)
+                    hive->createKey(randomPath(random.bounded(1, 4)));
+                else
+                    hive->setValue(randomPath(random.bounded(1, 4)), RegistryValue::dword("x", 1));
+                const auto fresh = RegistryHive::parse(hive->serialize());
+                QVERIFY(fresh);
+                for (const QString &path : asked)
+                    QVERIFY2(hive->hasKey(path) == fresh->hasKey(path),
+                             qPrintable(path + "\n" + fresh->serialize()));
+            }
+        }
+    }
+
     void invalidKeyPaths_data()
     {
         QTest::addColumn<QString>("path");
