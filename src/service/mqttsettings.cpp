@@ -72,7 +72,7 @@ MqttSettings MqttSettings::fromHive(const RegistryHive &hive)
 MqttSettings MqttSettings::load(SettingsStore &store)
 {
     MqttSettings settings;
-    store.readKey(Key, [&settings](const RegistryHive &hive) { settings = fromHive(hive); });
+    store.read([&settings](const RegistryHive &hive) { settings = fromHive(hive); });
     return settings;
 }
 

@@ -393,12 +393,11 @@ bool SettingsStore::refresh()
     return (m_hive && now == m_identity) || load();
 }
 
-bool SettingsStore::readKey(const QString &keyPath,
-                            const std::function<void(const RegistryHive &hive)> &read)
+bool SettingsStore::read(const std::function<void(const RegistryHive &hive)> &reader)
 {
-    if (!RegistryHive::isValidKeyPath(keyPath) || !refresh())
+    if (!refresh())
         return false;
-    read(*m_hive);
+    reader(*m_hive);
     return true;
 }
 

@@ -61,10 +61,10 @@ public:
     // nothing is kept and the exception goes on to the caller.
     bool withKey(const QString &keyPath, const std::function<void(RegistryHive &hive)> &act);
 
-    // Runs read on the hive as it stands (changes not yet written included),
-    // without creating the key: for settings that exist only once someone
+    // Runs reader on the whole hive as it stands (changes not yet written
+    // included), creating nothing: for settings that exist only once someone
     // sets them. False, having run nothing, when the file cannot be read.
-    bool readKey(const QString &keyPath, const std::function<void(const RegistryHive &hive)> &read);
+    bool read(const std::function<void(const RegistryHive &hive)> &reader);
 
     // Writes the changes not yet written now. On false the file is as it was
     // and the changes wait for the next attempt.
